@@ -432,7 +432,9 @@ void TcxCustomLookAndFeelPainter::LayoutViewDrawItem(TcxCanvas* ACanvas, const T
 void TcxCustomLookAndFeelPainter::LayoutViewDrawRecordCaption(TcxCanvas* ACanvas, const TRect& ABounds,
                                                               TcxGroupBoxCaptionPosition, TcxButtonState AState) {
   LayoutViewDrawRecordBorder(ACanvas, ABounds, AState, cxBordersAll);
-  ACanvas->FillRect(ABounds, AState == cxbsHot ? DefaultSelectionColor() : DefaultGroupColor());
+  cxLookAndFeelPainters::DrawInsideFrame(ACanvas, ABounds, cxBordersAll, [&] {
+    ACanvas->FillRect(ABounds, AState == cxbsHot ? DefaultSelectionColor() : DefaultGroupColor());
+  });
 }
 
 void TcxCustomLookAndFeelPainter::LayoutViewDrawRecordBorder(TcxCanvas* ACanvas, const TRect& ABounds,
@@ -444,7 +446,8 @@ void TcxCustomLookAndFeelPainter::LayoutViewDrawRecordContent(TcxCanvas* ACanvas
                                                               TcxGroupBoxCaptionPosition, TcxButtonState AState,
                                                               TcxBorders ABorders) {
   LayoutViewDrawRecordBorder(ACanvas, ABounds, AState, ABorders);
-  ACanvas->FillRect(ABounds, DefaultGroupColor());
+  cxLookAndFeelPainters::DrawInsideFrame(ACanvas, ABounds, ABorders,
+                                         [&] { ACanvas->FillRect(ABounds, DefaultGroupColor()); });
 }
 
 void TcxCustomLookAndFeelPainter::LayoutViewDrawRecordExpandButton(TcxCanvas* ACanvas, const TRect& ABounds,
@@ -854,6 +857,13 @@ std::unique_ptr<TSystemPaletteChangedNotifier> gPrimaryNotifier;
 }  // namespace
 
 TcxLookAndFeelPaintersManager* PaintersManager() { return gManager.get(); }
+
+void DrawInsideFrame(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders, const std::function<void()>& ADraw) {
+  ACanvas->SaveClipRegion();
+  ACanvas->ExcludeFrameRect(R, 1, ABorders);
+  ADraw();
+  ACanvas->RestoreClipRegion();
+}
 
 void RegisterStandardPainters() {
   gManager->Register(new TcxFlatLookAndFeelPainter());

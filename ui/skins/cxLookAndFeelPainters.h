@@ -6,6 +6,7 @@
 // Painters are stateless singletons owned by the registry; look-and-feels
 // and controls hold them by reference.
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -1043,6 +1044,10 @@ void DrawSplitterBorderLines(TcxCanvas* ACanvas, TRect R, const TcxViewParams& A
                              std::initializer_list<std::pair<TColor, TColor>> APairs);
 // Fills R with a brush of a scroll-bar pattern: the second when pressed.
 void FillScrollBarPattern(TcxCanvas* ACanvas, const TRect& R, bool APressed);
+
+// Runs ADraw with the one-pixel frame of R on ABorders left out of the
+// clip, so that a fill after a record frame keeps the frame.
+void DrawInsideFrame(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders, const std::function<void()>& ADraw);
 
 // The registry; null outside the unit's life.
 TcxLookAndFeelPaintersManager* PaintersManager();

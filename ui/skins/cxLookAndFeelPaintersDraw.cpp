@@ -396,7 +396,7 @@ void TcxCustomLookAndFeelPainter::DrawSortingArrow(TcxCanvas* ACanvas, const TRe
   const Integer y = AAscendingSorting ? (R.Top + R.Bottom - bh) / 2 : (R.Top + R.Bottom + bh) / 2 - 1;
   const Integer f = bw / 2, g = bw % 2 == 0 ? f - 1 : f;
   Line(ACanvas, x + f, y + (bh - 2) * dir, x + f - g, y, ALightColor);
-  ACanvas->MoveTo(x + f, y + (bh - 1) * dir);
+  ACanvas->LineTo(x + f, y + (bh - 1) * dir);
   ACanvas->Pen()->SetColor(AAscendingSorting ? ALightColor : ADarkColor);
   ACanvas->LineTo(x - g, y + (bh - 1) * dir);
   ACanvas->Pen()->SetColor(ADarkColor);

@@ -516,7 +516,10 @@ void TcxWinXPLookAndFeelPainter::LayoutViewDrawRecordCaption(TcxCanvas* ACanvas,
                                                              TcxGroupBoxCaptionPosition APosition,
                                                              TcxButtonState AState) {
   LayoutViewDrawRecordBorder(ACanvas, ABounds, AState, cxBordersAll);
-  DrawTab(ACanvas, ABounds, cxBordersAll, String(), AState, APosition != cxgpTop, nullptr, clDefault, clDefault, false);
+  cxLookAndFeelPainters::DrawInsideFrame(ACanvas, ABounds, cxBordersAll, [&] {
+    DrawTab(ACanvas, ABounds, cxBordersAll, String(), AState, APosition != cxgpTop, nullptr, clDefault, clDefault,
+            false);
+  });
 }
 
 void TcxWinXPLookAndFeelPainter::DrawTab(TcxCanvas* ACanvas, TRect R, TcxBorders ABorders, const String& AText,

@@ -519,8 +519,10 @@ void TcxOffice11LookAndFeelPainter::LayoutViewDrawRecordCaption(TcxCanvas* ACanv
                                                                 TcxGroupBoxCaptionPosition APosition,
                                                                 TcxButtonState AState) {
   LayoutViewDrawRecordBorder(ACanvas, ABounds, AState, cxBordersAll);
-  DrawTextCell(ACanvas, ABounds, ABounds, AState, taLeftJustify, vaTop, false, false, String(), nullptr, clDefault,
-               clDefault, TcxDrawBackgroundEvent(), APosition == cxgpTop);
+  cxLookAndFeelPainters::DrawInsideFrame(ACanvas, ABounds, cxBordersAll, [&] {
+    DrawTextCell(ACanvas, ABounds, ABounds, AState, taLeftJustify, vaTop, false, false, String(), nullptr, clDefault,
+                 clDefault, TcxDrawBackgroundEvent(), APosition == cxgpTop);
+  });
 }
 
 TColor TcxOffice11LookAndFeelPainter::FooterSeparatorColor() { return HeaderDarkEdgeColor(); }

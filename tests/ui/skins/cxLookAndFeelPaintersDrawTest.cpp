@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "SkinsTestUtil.h"
 #include "core/DateTime.h"
@@ -153,6 +155,45 @@ TEST_F(BaseDrawing, CheckButtonMarks) {
   EXPECT_EQ(expected, disabled);
 }
 
+// A record's caption and content are filled inside the frame drawn first,
+// and the canvas clip is the caller's again afterwards.
+TEST_F(BaseDrawing, RecordCaptionAndContentKeepTheirFrame) {
+  TcxCustomLookAndFeelPainter base;
+  TcxOffice11LookAndFeelPainter office;
+  const COLORREF shadow = COLORREF(ColorToRGB(clBtnShadow));
+  const struct {
+    const char* Name;
+    std::function<void(TcxCanvas*)> Draw;
+    COLORREF Left, Right;  // the frame's left column and the right one
+  } cases[] = {
+      {"caption",
+       [&](TcxCanvas* cv) {
+         base.LayoutViewDrawRecordCaption(cv, TRect{0, 0, 8, 6}, cxgpTop, cxbsNormal);
+       },
+       shadow, shadow},
+      {"content framed left only",
+       [&](TcxCanvas* cv) {
+         base.LayoutViewDrawRecordContent(cv, TRect{0, 0, 8, 6}, cxgpTop, cxbsNormal, TcxBorders{bLeft});
+       },
+       shadow, COLORREF(ColorToRGB(clBtnFace))},
+      {"Office 2003 caption",
+       [&](TcxCanvas* cv) {
+         office.LayoutViewDrawRecordCaption(cv, TRect{0, 0, 8, 6}, cxgpTop, cxbsNormal);
+       },
+       shadow, shadow},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite f(8, 6);
+    f.Cx.FillRect(TRect{0, 0, 8, 6}, clWhite);
+    c.Draw(&f.Cx);
+    EXPECT_EQ(c.Left, Pixel(f.Surface, 0, 3)) << c.Name;
+    EXPECT_EQ(c.Right, Pixel(f.Surface, 7, 3)) << c.Name;
+    EXPECT_NE(c.Left, Pixel(f.Surface, 3, 3)) << c.Name;
+    f.Cx.FillRect(TRect{0, 0, 8, 6}, clWhite);
+    EXPECT_EQ(0xFFFFFFu, Pixel(f.Surface, 0, 3)) << c.Name;
+  }
+}
+
 // A painter with a sorting mark of a chosen size.
 class TSortingPainter : public TcxCustomLookAndFeelPainter {
  public:
@@ -171,15 +212,16 @@ TEST_F(BaseDrawing, SortingArrowsAndMonthArrows) {
     painter.DrawSortingArrow(&f.Cx, TRect{0, 0, 11, 9}, AAscending, TColor(0x0000FF), TColor(0xFF0000));
     return f.Surface.Map(legend);
   };
-  // Light right edge and (ascending) base, dark left edge; an even width
-  // leans the apex one column left.
-  EXPECT_EQ(Rows({"...........", ".....D.....", "....D.L....", "....D..L...", "...D...L...", "...D....L..",
+  // Light right edge, up to the apex and back down to the base's end, and
+  // (ascending) base; dark left edge; an even width leans the apex one
+  // column left.
+  EXPECT_EQ(Rows({"...........", ".....D.....", "....D.L....", "....D.LL...", "...D...L...", "...D...LL..",
                   "..DLLLLLL..", "...........", "..........."}),
             sorting(TPoint{7, 6}, true));
-  EXPECT_EQ(Rows({"...........", "..DDDDDDD..", "...D....L..", "...D...L...", "....D..L...", "....D.L....",
+  EXPECT_EQ(Rows({"...........", "..DDDDDDD..", "...D...LL..", "...D...L...", "....D.LL...", "....D.L....",
                   ".....D.....", "...........", "..........."}),
             sorting(TPoint{7, 6}, false));
-  EXPECT_EQ(Rows({"...........", "....D......", "...DD.L....", "...D...L...", "..DD...L...", "..D.....L..",
+  EXPECT_EQ(Rows({"...........", "....DL.....", "...DD.L....", "...D..LL...", "..DD...L...", "..D....LL..",
                   ".DDLLLLLL..", "...........", "..........."}),
             sorting(TPoint{8, 6}, true));
 
@@ -312,6 +354,40 @@ TEST_F(BaseDrawing, InvertedProgressTextRestoresWhenDrawnTwice) {
   painter.DrawProgressBarText(&cx, false, false, u"50 %", text, TRect{0, 0, 60, 20}, TRect{0, 0, 30, 20}, clDefault);
   c.SetHandle(nullptr);
   EXPECT_EQ(before, snapshot());
+}
+
+// A painter with its own colours for text over and beside the chunk.
+class TTwoColourProgressPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  TColor ProgressBarTextColorEx(bool AIsFilledArea) override { return AIsFilledArea ? clRed : clBlue; }
+};
+
+TEST_F(BaseDrawing, ProgressTextTakesTheChunksColourOverTheChunkOnly) {
+  TTwoColourProgressPainter painter;
+  auto draw = [&](bool ASolid, TRect AChunk, TColor ATextColor) {
+    TCanvasFixtureLite f(60, 20);
+    f.Cx.FillRect(TRect{0, 0, 60, 20}, clWhite);
+    painter.DrawProgressBarText(&f.Cx, false, ASolid, u"WWWWWW", TRect{2, 2, 58, 18}, TRect{0, 0, 60, 20}, AChunk,
+                                ATextColor);
+    return f.Surface.Map({{0xFFFFFF, '.'}, {0x0000FF, 'r'}, {0xFF0000, 'b'}, {0x00FF00, 'g'}});
+  };
+  // The chunk covers the left half: red text there, blue text beside it.
+  const std::string split = draw(false, TRect{0, 0, 30, 20}, clDefault);
+  bool redLeft = true, blueRight = true;
+  for (size_t k = 0; k < split.size(); ++k) {
+    const int x = int(k % 61);
+    if (split[k] == 'r') redLeft = redLeft && x < 30;
+    if (split[k] == 'b') blueRight = blueRight && x >= 30;
+  }
+  EXPECT_TRUE(redLeft && blueRight) << split;
+  EXPECT_NE(std::string::npos, split.find('r'));
+  EXPECT_NE(std::string::npos, split.find('b'));
+  // Without an overlap the text is drawn once beside the chunk; solid text
+  // takes the colour given.
+  EXPECT_EQ(std::string::npos, draw(false, TRect{0, 0, 0, 0}, clDefault).find('r'));
+  const std::string solid = draw(true, TRect{0, 0, 30, 20}, clLime);
+  EXPECT_NE(std::string::npos, solid.find('g'));
+  EXPECT_EQ(std::string::npos, solid.find_first_of("rb"));
 }
 
 // A popup that reserves a 20-pixel band below its client area inside a
@@ -516,6 +592,203 @@ TEST_F(BaseDrawing, SmallGlyphsSitWhereTheirGeometrySays) {
     SelectClipRgn(f.Surface.DC, nullptr);
     EXPECT_EQ(c.Rows, GlyphRows(f.Surface, c.W, c.H)) << c.Glyph;
   }
+}
+
+// The base painter's frames, bands and marks on a green ground, with every
+// system colour they use set apart.
+TEST_F(BaseDrawing, FramesBandsAndMarksPixelByPixel) {
+  SetSysColor(COLOR_BTNFACE, 0xC0C0C0);
+  SetSysColor(COLOR_BTNSHADOW, 0x808080);
+  SetSysColor(COLOR_BTNHIGHLIGHT, 0xEEEEEE);
+  SetSysColor(COLOR_3DDKSHADOW, 0x404040);
+  SetSysColor(COLOR_3DLIGHT, 0xDDDDDD);
+  SetSysColor(COLOR_WINDOW, 0xF0FFFF);
+  SetSysColor(COLOR_WINDOWTEXT, 0x202020);
+  SetSysColor(COLOR_WINDOWFRAME, 0x303030);
+  const std::map<COLORREF, char> legend{{0x00FF00, '.'}, {0xC0C0C0, 'f'}, {0x808080, 's'}, {0xEEEEEE, 'h'},
+                                        {0x404040, 'k'}, {0xDDDDDD, 'l'}, {0xF0FFFF, 'w'}, {0x202020, 'x'},
+                                        {0x303030, 'F'}, {0x0000FF, 'r'}, {0xFFFFFF, 'W'}, {0x800000, 'n'},
+                                        {0x000000, '#'}};
+  TcxCustomLookAndFeelPainter painter;
+  TcxViewParams red;
+  red.Color = clRed;
+  struct {
+    const char* Name;
+    int W, H;
+    std::function<void(TcxCanvas*)> Draw;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"thick container border ignores the sides",
+       6,
+       5,
+       [&](TcxCanvas* cv) {
+         painter.DrawContainerBorder(cv, TRect{0, 0, 6, 5}, cbsThick, 2, clRed, {bLeft});
+       },
+       {"rrrrrr", "rrrrrr", "rr..rr", "rrrrrr", "rrrrrr"}},
+      {"flat container border",
+       6,
+       5,
+       [&](TcxCanvas* cv) {
+         painter.DrawContainerBorder(cv, TRect{0, 0, 6, 5}, cbsFlat, 2, clRed, {bLeft, bTop});
+       },
+       {"ssssss", "sffff.", "sf..f.", "sffff.", "s....."}},
+      {"3-D container border",
+       6,
+       6,
+       [&](TcxCanvas* cv) {
+         painter.DrawContainerBorder(cv, TRect{0, 0, 6, 6}, cbs3D, 2, clRed, cxBordersAll);
+       },
+       {"sssssh", "skkklh", "sk..lh", "sk..lh", "sllllh", "hhhhhh"}},
+      {"footer panel: separator row, then the params",
+       5,
+       4,
+       [&](TcxCanvas* cv) {
+         painter.DrawFooterPanel(cv, TRect{0, 0, 5, 4}, red, cxBordersAll);
+       },
+       {"sssss", "rrrrr", "rrrrr", "rrrrr"}},
+      {"next-button arrow",
+       6,
+       7,
+       [&](TcxCanvas* cv) {
+         painter.DrawSchedulerNavigationButtonArrow(cv, TRect{0, 0, 6, 7}, true, clBlack);
+       },
+       {"##...#", ".##..#", "..##.#", "...###", "..##.#", ".##..#", "##...#"}},
+      {"previous-button arrow",
+       6,
+       7,
+       [&](TcxCanvas* cv) {
+         painter.DrawSchedulerNavigationButtonArrow(cv, TRect{0, 0, 6, 7}, false, clBlack);
+       },
+       {"#...##", "#..##.", "#.##..", "###...", "#.##..", "#..##.", "#...##"}},
+      {"screen-tip footer line",
+       4,
+       3,
+       [&](TcxCanvas* cv) {
+         painter.ScreenTipDrawFooterLine(cv, TRect{0, 0, 4, 3});
+       },
+       {"FFFF", "WWWW", "...."}},
+      {"event progress, transparent",
+       6,
+       4,
+       [&](TcxCanvas* cv) {
+         painter.DrawSchedulerEventProgress(cv, TRect{0, 0, 6, 4}, TRect{1, 1, 3, 3}, red, true);
+       },
+       {"ssssss", "snn..s", "snn..s", "ssssss"}},
+      {"event progress, filled",
+       6,
+       4,
+       [&](TcxCanvas* cv) {
+         painter.DrawSchedulerEventProgress(cv, TRect{0, 0, 6, 4}, TRect{1, 1, 3, 3}, red, false);
+       },
+       {"ssssss", "snnrrs", "snnrrs", "ssssss"}},
+      {"check mark: a short leg down, a long one up, 3 pixels thick",
+       9,
+       9,
+       [&](TcxCanvas* cv) {
+         painter.DrawCheck(cv, TRect{0, 0, 9, 9}, cxbsNormal, true, clBlack);
+       },
+       {"wwwwwwwww", "wwwwwww#w", "wwwwww##w", "w#www###w", "w##w###ww", "w#####www", "ww###wwww", "www#wwwww",
+        "wwwwwwwww"}},
+      {"transparent background without a bitmap",
+       3,
+       2,
+       [&](TcxCanvas* cv) {
+         painter.PaintBackgroundArea(cv, TRect{0, 0, 3, 2}, nullptr, clRed, true);
+       },
+       {"...", "..."}},
+      {"print-preview page, not selected",
+       10,
+       8,
+       [&](TcxCanvas* cv) {
+         painter.DrawPrintPreviewPageBackground(cv, TRect{0, 0, 10, 8}, TRect{3, 2, 6, 5}, false, true);
+       },
+       {"..........", ".xxxxxx...", ".xxwwwx.xx", ".xxwwwx.xx", ".xxwwwx.xx", "........xx", "..xxxxxxxx",
+        "..xxxxxxxx"}},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite f(c.W, c.H);
+    f.Cx.FillRect(TRect{0, 0, c.W, c.H}, TColor(0x00FF00));
+    c.Draw(&f.Cx);
+    std::string expected;
+    for (const std::string& row : c.Rows) expected += row + '\n';
+    EXPECT_EQ(expected, f.Surface.Map(legend)) << c.Name;
+  }
+}
+
+// A painter that keeps the outline polylines of its thumbs.
+class TThumbPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  void DrawTrackBarThumbBorderUpDown(TcxCanvas*, const TPointArray& ALight, const TPointArray& AShadow,
+                                     const TPointArray& ADark) override {
+    Light = ALight;
+    Shadow = AShadow;
+    Dark = ADark;
+  }
+  TPointArray Light, Shadow, Dark;
+};
+
+std::string Points(const TPointArray& A) {
+  std::string s;
+  for (const TPoint& p : A) s += (s.empty() ? "" : " ") + P(p);
+  return s;
+}
+
+TEST_F(BaseDrawing, TrackBarThumbOutlines) {
+  TThumbPainter painter;
+  TCanvasFixtureLite f(40, 40);
+  // Ticks down: the tip at the bottom, light on the top and left.
+  painter.DrawTrackBarThumb(&f.Cx, TRect{10, 20, 21, 36}, cxbsNormal, true, tbtaDown, clBtnFace);
+  EXPECT_EQ("21,20 10,20 10,31 15,36", Points(painter.Light));
+  EXPECT_EQ("15,35 20,31 20,20", Points(painter.Shadow));
+  EXPECT_EQ("15,36 21,31 21,20", Points(painter.Dark));
+  // Ticks up: the tip at the top, light still on the left and top sides.
+  painter.DrawTrackBarThumb(&f.Cx, TRect{10, 20, 21, 36}, cxbsNormal, true, tbtaUp, clBtnFace);
+  EXPECT_EQ("10,36 10,25 15,20", Points(painter.Light));
+  // A vertical thumb with ticks down points right.
+  painter.DrawTrackBarThumb(&f.Cx, TRect{10, 20, 26, 31}, cxbsNormal, false, tbtaDown, clBtnFace);
+  EXPECT_EQ("10,31 10,20 21,20 26,25", Points(painter.Light));
+}
+
+// A painter with a 2-pixel section border that keeps where its text goes.
+class TSectionPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  Integer HeaderControlSectionBorderSize(TcxButtonState) override { return 2; }
+  void DrawHeaderControlSectionText(TcxCanvas* ACanvas, const TRect& ATextAreaBounds, TcxButtonState AState,
+                                    TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                    bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                    TColor ATextColor) override {
+    TextArea = ATextAreaBounds;
+    TcxCustomLookAndFeelPainter::DrawHeaderControlSectionText(ACanvas, ATextAreaBounds, AState, AAlignmentHorz,
+                                                              AAlignmentVert, AMultiLine, AShowEndEllipsis, AText,
+                                                              AFont, ATextColor);
+  }
+  TRect TextArea;
+};
+
+TEST_F(BaseDrawing, HeaderControlSectionFillsInsideItsBorderAndEmbossesDisabledText) {
+  SetSysColor(COLOR_BTNSHADOW, 0x808080);
+  SetSysColor(COLOR_BTNHIGHLIGHT, 0xEEEEEE);
+  TSectionPainter painter;
+  auto draw = [&](TcxButtonState AState, TCanvasFixtureLite& f) {
+    f.Cx.FillRect(TRect{0, 0, 40, 24}, TColor(0x00FF00));
+    painter.DrawHeaderControlSection(&f.Cx, TRect{0, 0, 40, 24}, TRect{4, 2, 36, 22}, TcxNeighbors(), cxBordersAll,
+                                     AState, taCenter, vaCenter, false, false, u"W", nullptr, clRed, clWhite);
+  };
+  TCanvasFixtureLite pressed(40, 24);
+  draw(cxbsPressed, pressed);
+  // The fill stays inside the section's border; a pressed text moves by one.
+  EXPECT_EQ(0x00FF00u, Pixel(pressed.Surface, 1, 12));
+  EXPECT_EQ(0xFFFFFFu, Pixel(pressed.Surface, 2, 2));
+  EXPECT_EQ("5,3 37,23", P(painter.TextArea.TopLeft()) + " " + P(painter.TextArea.BottomRight()));
+  TCanvasFixtureLite disabled(40, 24);
+  draw(cxbsDisabled, disabled);
+  const std::string map = disabled.Surface.Map({{0x808080, 's'}, {0xEEEEEE, 'h'}, {0x0000FF, 'r'}});
+  EXPECT_NE(std::string::npos, map.find('s'));
+  EXPECT_NE(std::string::npos, map.find('h'));
+  EXPECT_EQ(std::string::npos, map.find('r'));
+  TCanvasFixtureLite normal(40, 24);
+  draw(cxbsNormal, normal);
+  EXPECT_NE(std::string::npos, normal.Surface.Map({{0x0000FF, 'r'}}).find('r'));
 }
 
 // One strip of the base painter's routines for review.
