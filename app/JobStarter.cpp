@@ -76,6 +76,8 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
   FJPEGBmpDir.clear();
   FFramesWritten = 0;
   if (!FEncoder->AVLibLoaded() && !FEncoder->LoadAVLib(ProgramFolder)) return Fail(MissingLibrariesMessage);
+  // "nativeeq" and "nativehue" need no registering: the engine knows them
+  // by name in every filter chain it builds.
   String output;
   bool started = false, image = false;
   try {

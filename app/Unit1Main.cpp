@@ -384,6 +384,8 @@ void TForm1::ClearListClick(TObject*) {
   ClearGrid();
 }
 
+// Exit closes as the window's close box does, so that the user's folders
+// and switches are saved rather than lost at an exit from the menu.
 void TForm1::ExitClick(TObject*) { Close(); }
 
 // A help file beside the program is found wherever the program was started

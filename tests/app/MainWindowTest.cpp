@@ -18,6 +18,7 @@
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
 #include "media/FFEncode.h"
+#include "media/FFLoad.h"
 #include "platform/WinCtrl.h"
 #include "tests/platform/ShellTestUtil.h"
 #include "tests/ui/foundation/ScreenShot.h"
@@ -331,6 +332,40 @@ TEST_F(MainWindow, AJobThatRaisesWhileStartingFailsAndHidesThePreview) {
   ASSERT_TRUE(RunBatch());
   EXPECT_TRUE(Form1->PanelPlay->Visible());
   EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.mp4"));
+}
+
+// Without the media libraries the first Start says what is missing and the
+// job ends as "Fail", with the batch over and the menus back; a command
+// that opens a job dialog says the same and opens nothing.
+TEST_F(MainWindow, MissingMediaLibrariesFailTheJobWithTheirMessage) {
+  AddJob(u"MP4", Clip("clip.mkv"), "one");
+  TFFLoader* loader = FFLoad::Loader();
+  const TPathFileName path = loader->LibraryPath();
+  auto restore = ScopeExit([&] {
+    loader->SetLibraryPath(path);
+    LoadMediaLibraries();
+  });
+  loader->Unload(AllLibraries);
+  // a program folder whose codec library is no library
+  std::filesystem::create_directories(FDir.Path() / "program");
+  qvTest::WriteFile(FDir.Path() / "program" / S(ExtractFileName(loader->GetLibraryName(avCodec))), "not a library");
+  Form1->ProgramFolder = FDir.File("program");
+
+  ClickTool(u"    Start     ");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"A required file is missing. Please re-install this software");
+  EXPECT_EQ(Captions[0], u"Information");
+  EXPECT_EQ(Progress(0), u"Fail");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Fail");
+  EXPECT_TRUE(Form1->ConvertVideoEntry->Enabled());
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.mp4"));
+
+  Messages.clear();
+  ClickTool(u"Convert Video  ");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"A required file is missing. Please re-install this software");
+  EXPECT_FALSE(BatchRunning);
 }
 
 TEST_F(MainWindow, StopInTheSecondJobAbortsItAndLeavesTheThirdAtZero) {
