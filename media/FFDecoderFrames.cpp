@@ -427,7 +427,8 @@ Int64 TFFDecoder::FrameDuration() const {
 
 bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   if (!CheckOwnFile()) return false;
-  if (FFileHandle->iformat && SameText(FramesU(FFileHandle->iformat->name), u"image2")) {
+  // The image pipes too: they are still pictures as much as "image2" is.
+  if (IsStillImage(FFileHandle)) {
     Report(llInfo, u"\"image2\" format cannot to be seeked.");
     return false;
   }

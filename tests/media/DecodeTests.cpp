@@ -64,6 +64,11 @@ TEST_F(DecodeTest, AStillImageRepeatsItsPicture) {
     ASSERT_TRUE(d.Decode()) << i << " " << S(d.LastErrMsg());
     EXPECT_EQ(d.FrameInfo().Buffer, first);
   }
+  // A still picture has no place to seek to, and keeps its picture.
+  EXPECT_FALSE(d.Seek(0));
+  EXPECT_EQ(S(d.LastErrMsg()), "\"image2\" format cannot to be seeked.");
+  ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().Buffer, first);
 }
 
 TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
