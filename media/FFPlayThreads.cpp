@@ -424,6 +424,9 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
 void TPlayerPrivate::CloseSDL() {
   if (SDL.SDL_Quit) SDL.SDL_Quit();
   Screen = nullptr;
+  // A seek the reader never took goes with the file.
+  Seeking = false;
+  SeekEvent.SetEvent();
   if (HWND wnd = ScreenWindow) {
     {
       std::lock_guard guard(gScreensLock);
