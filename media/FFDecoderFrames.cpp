@@ -235,6 +235,8 @@ Integer TFFDecoder::ReadPacket(Integer AStreamIndex, AVPacket* APacket) {
     }
     if (ret < 0) {
       if (ret != AVERROR_EOF && ret != AVERROR(EPIPE) && !(FFileHandle->pb && FFileHandle->pb->eof_reached)) {
+        // No flush here: the reading may go on past a damaged packet, and
+        // the pictures the codec holds come out with the next call.
         Report(llInfo, Format(u"unknown error #%d.", {ret}));
         return -1;
       }

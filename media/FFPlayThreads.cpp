@@ -561,6 +561,8 @@ void CheckPosition(TVideoState* is) {
   }
   if (is->ReachEOF && !is->EventEOF && !is->IsDevice) {
     if (is->video_st) is->EventEOF = 1;
+    // Audio alone is never marked announced: the state is told once all
+    // the same, not at every refresh until the end.
     if (p.PlayState != psEnd) p.SetPlayState(psEnd);
   }
   if (player->PlayTime() != PlayerNoTime) {
