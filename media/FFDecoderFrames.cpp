@@ -278,7 +278,13 @@ void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
   FFAPI::av_image_fill_arrays(pic.data, pic.linesize, FPicture.Buffer.data(),
                               static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height, 1);
   const AVPixFmtDescriptor* desc = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(AFrame->format));
+  const bool palette = desc && (desc->flags & AV_PIX_FMT_FLAG_PAL);
   for (int i = 0; i < 4 && pic.data[i]; ++i) {
+    if (palette && i == 1) {
+      // Colours, not a plane: the indices of plane 0 mean nothing without them.
+      if (AFrame->data[1]) std::memcpy(pic.data[1], AFrame->data[1], AVPALETTE_SIZE);
+      break;
+    }
     const int rows = (i == 1 || i == 2) && desc ? -((-AFrame->height) >> desc->log2_chroma_h) : AFrame->height;
     const int bytes = std::min(pic.linesize[i], std::abs(AFrame->linesize[i]));
     for (int y = 0; y < rows; ++y)

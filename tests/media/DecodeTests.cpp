@@ -71,6 +71,30 @@ TEST_F(DecodeTest, AStillImageRepeatsItsPicture) {
   EXPECT_EQ(d.FrameInfo().Buffer, first);
 }
 
+// A palette picture carries its colours beside its indices: the copy that
+// the decoder keeps must hold both.
+TEST_F(DecodeTest, APalettePictureKeepsItsColours) {
+  const std::string png = Dir + "/palette.png";
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=0xC02010:s=16x8",
+                                    "-frames:v", "1", "-pix_fmt", "pal8", "-y", png});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  // The colour the palette holds, as ffmpeg reads it.
+  const std::string rgb = Dir + "/palette.rgb";
+  ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-i", png, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", rgb}).Status, 0);
+  const std::string bytes = qvTest::ReadFile(rgb);
+  ASSERT_EQ(bytes.size(), 16u * 8 * 3);
+  const size_t at = (3 * 16 + 5) * 3;
+  const TColor expected = TColor(RGB(Byte(bytes[at]), Byte(bytes[at + 1]), Byte(bytes[at + 2])));
+  ASSERT_NE(expected, TColor(RGB(0, 0, 0)));
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(png))) << S(d.LastErrMsg());
+  ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  ASSERT_EQ(d.FrameInfo().PixFmt, AV_PIX_FMT_PAL8);
+  TBitmap bmp;
+  ASSERT_TRUE(d.CopyToBitmap(&bmp)) << S(d.LastErrMsg());
+  EXPECT_EQ(bmp.Canvas()->Pixels(5, 3), expected);
+}
+
 TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
   const std::string in = Clip("in.mkv", Small());
   TFFDecoder d;
