@@ -571,7 +571,15 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
                            {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)), IntToStr(FDesireAudioSampleFormat)}));
     return false;
   }
+  const uint64_t mask = AFrame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? AFrame->ch_layout.u.mask : 0;
+  if (FAudioResampler &&
+      (inFmt != FResampleFormat || ri != FResampleRate || ci != FResampleChannels || mask != FResampleMask))
+    FreeResampler();
   if (!FAudioResampler) {
+    FResampleFormat = inFmt;
+    FResampleRate = ri;
+    FResampleChannels = ci;
+    FResampleMask = mask;
     AVChannelLayout outLayout, inLayout;
     FFAPI::av_channel_layout_default(&outLayout, FDesireAudioChannels);
     if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)

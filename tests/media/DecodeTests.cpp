@@ -235,6 +235,46 @@ TEST_F(DecodeTest, AudioDecodedTo16BitHasTheExpectedBytesPerSecond) {
 
 namespace {
 
+// A broadcast may change its sound midway, between one channel and six
+// here: every block is converted from what it holds, not from what the
+// first one held.
+TEST_F(DecodeTest, AudioThatChangesItsChannelsMidwayIsConvertedThroughout) {
+  const std::string one = Dir + "/one.ts", six = Dir + "/six.ts";
+  for (const auto& part : {std::make_pair(one, "1"), std::make_pair(six, "6")})
+    ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=f=440:r=48000:d=1", "-ac", part.second,
+                       "-c:a", "ac3", "-f", "mpegts", "-y", part.first})
+                  .Status,
+              0);
+  for (const std::string& order : {one + "|" + six, six + "|" + one}) {
+    SCOPED_TRACE(order);
+    const std::string both = Dir + "/both.ts";
+    ASSERT_EQ(
+        RunTool({"ffmpeg", "-v", "error", "-i", "concat:" + order, "-c", "copy", "-f", "mpegts", "-y", both}).Status,
+        0);
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(W(both))) << S(d.LastErrMsg());
+    Int64 total = 0;
+    int loud = 0, blocks = 0;
+    while (d.DecodeAudio()) {
+      const TWaveInfo& w = d.WaveInfo();
+      ASSERT_EQ(w.Channels, 2);
+      total += w.Size;
+      // The tone is in every block, left and right alike.
+      const auto* samples = reinterpret_cast<const int16_t*>(w.Buffer);
+      int peak = 0;
+      for (Integer i = 0; i + 1 < w.Size / 2; i += 2) {
+        EXPECT_NEAR(samples[i], samples[i + 1], 2) << "block " << blocks;
+        peak = std::max(peak, std::abs(int(samples[i])));
+      }
+      loud += peak > 1000;
+      ++blocks;
+    }
+    EXPECT_TRUE(d.Eof()) << S(d.LastErrMsg());
+    EXPECT_NEAR(double(total), 2.0 * 44100 * 4, 44100 * 4 * 0.1);
+    EXPECT_GE(loud, blocks - 4);
+  }
+}
+
 TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame) {
   TClipSpec spec = Small();
   spec.AudioCodec.clear();
