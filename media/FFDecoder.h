@@ -268,5 +268,9 @@ class TFFDecoder : public TCustomDecoder {
   Integer FDesireAudioSampleFormat = 1;
   std::vector<unsigned char> FResampledAudioBuffer;
   SwrContext* FAudioResampler = nullptr;
+  // The input the resampler was made for: a stream may change its sound
+  // midway (a broadcast going from stereo to 5.1).
+  Integer FResampleFormat = -1, FResampleRate = 0, FResampleChannels = 0;
+  uint64_t FResampleMask = 0;
   Integer FRemainsAudioSize = 0;
 };

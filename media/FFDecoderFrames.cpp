@@ -235,6 +235,8 @@ Integer TFFDecoder::ReadPacket(Integer AStreamIndex, AVPacket* APacket) {
     }
     if (ret < 0) {
       if (ret != AVERROR_EOF && ret != AVERROR(EPIPE) && !(FFileHandle->pb && FFileHandle->pb->eof_reached)) {
+        // No flush here: the reading may go on past a damaged packet, and
+        // the pictures the codec holds come out with the next call.
         Report(llInfo, Format(u"unknown error #%d.", {ret}));
         return -1;
       }
@@ -276,7 +278,13 @@ void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
   FFAPI::av_image_fill_arrays(pic.data, pic.linesize, FPicture.Buffer.data(),
                               static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height, 1);
   const AVPixFmtDescriptor* desc = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(AFrame->format));
+  const bool palette = desc && (desc->flags & AV_PIX_FMT_FLAG_PAL);
   for (int i = 0; i < 4 && pic.data[i]; ++i) {
+    if (palette && i == 1) {
+      // Colours, not a plane: the indices of plane 0 mean nothing without them.
+      if (AFrame->data[1]) std::memcpy(pic.data[1], AFrame->data[1], AVPALETTE_SIZE);
+      break;
+    }
     const int rows = (i == 1 || i == 2) && desc ? -((-AFrame->height) >> desc->log2_chroma_h) : AFrame->height;
     const int bytes = std::min(pic.linesize[i], std::abs(AFrame->linesize[i]));
     for (int y = 0; y < rows; ++y)
@@ -427,7 +435,8 @@ Int64 TFFDecoder::FrameDuration() const {
 
 bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   if (!CheckOwnFile()) return false;
-  if (FFileHandle->iformat && SameText(FramesU(FFileHandle->iformat->name), u"image2")) {
+  // The image pipes too: they are still pictures as much as "image2" is.
+  if (IsStillImage(FFileHandle)) {
     Report(llInfo, u"\"image2\" format cannot to be seeked.");
     return false;
   }
@@ -562,7 +571,15 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
                            {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)), IntToStr(FDesireAudioSampleFormat)}));
     return false;
   }
+  const uint64_t mask = AFrame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? AFrame->ch_layout.u.mask : 0;
+  if (FAudioResampler &&
+      (inFmt != FResampleFormat || ri != FResampleRate || ci != FResampleChannels || mask != FResampleMask))
+    FreeResampler();
   if (!FAudioResampler) {
+    FResampleFormat = inFmt;
+    FResampleRate = ri;
+    FResampleChannels = ci;
+    FResampleMask = mask;
     AVChannelLayout outLayout, inLayout;
     FFAPI::av_channel_layout_default(&outLayout, FDesireAudioChannels);
     if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)

@@ -424,6 +424,9 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
 void TPlayerPrivate::CloseSDL() {
   if (SDL.SDL_Quit) SDL.SDL_Quit();
   Screen = nullptr;
+  // A seek the reader never took goes with the file.
+  Seeking = false;
+  SeekEvent.SetEvent();
   if (HWND wnd = ScreenWindow) {
     {
       std::lock_guard guard(gScreensLock);
@@ -558,6 +561,8 @@ void CheckPosition(TVideoState* is) {
   }
   if (is->ReachEOF && !is->EventEOF && !is->IsDevice) {
     if (is->video_st) is->EventEOF = 1;
+    // Audio alone is never marked announced: the state is told once all
+    // the same, not at every refresh until the end.
     if (p.PlayState != psEnd) p.SetPlayState(psEnd);
   }
   if (player->PlayTime() != PlayerNoTime) {

@@ -64,6 +64,35 @@ TEST_F(DecodeTest, AStillImageRepeatsItsPicture) {
     ASSERT_TRUE(d.Decode()) << i << " " << S(d.LastErrMsg());
     EXPECT_EQ(d.FrameInfo().Buffer, first);
   }
+  // A still picture has no place to seek to, and keeps its picture.
+  EXPECT_FALSE(d.Seek(0));
+  EXPECT_EQ(S(d.LastErrMsg()), "\"image2\" format cannot to be seeked.");
+  ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().Buffer, first);
+}
+
+// A palette picture carries its colours beside its indices: the copy that
+// the decoder keeps must hold both.
+TEST_F(DecodeTest, APalettePictureKeepsItsColours) {
+  const std::string png = Dir + "/palette.png";
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=0xC02010:s=16x8",
+                                    "-frames:v", "1", "-pix_fmt", "pal8", "-y", png});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  // The colour the palette holds, as ffmpeg reads it.
+  const std::string rgb = Dir + "/palette.rgb";
+  ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-i", png, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", rgb}).Status, 0);
+  const std::string bytes = qvTest::ReadFile(rgb);
+  ASSERT_EQ(bytes.size(), 16u * 8 * 3);
+  const size_t at = (3 * 16 + 5) * 3;
+  const TColor expected = TColor(RGB(Byte(bytes[at]), Byte(bytes[at + 1]), Byte(bytes[at + 2])));
+  ASSERT_NE(expected, TColor(RGB(0, 0, 0)));
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(png))) << S(d.LastErrMsg());
+  ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  ASSERT_EQ(d.FrameInfo().PixFmt, AV_PIX_FMT_PAL8);
+  TBitmap bmp;
+  ASSERT_TRUE(d.CopyToBitmap(&bmp)) << S(d.LastErrMsg());
+  EXPECT_EQ(bmp.Canvas()->Pixels(5, 3), expected);
 }
 
 TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
@@ -205,6 +234,46 @@ TEST_F(DecodeTest, AudioDecodedTo16BitHasTheExpectedBytesPerSecond) {
 }  // namespace
 
 namespace {
+
+// A broadcast may change its sound midway, between one channel and six
+// here: every block is converted from what it holds, not from what the
+// first one held.
+TEST_F(DecodeTest, AudioThatChangesItsChannelsMidwayIsConvertedThroughout) {
+  const std::string one = Dir + "/one.ts", six = Dir + "/six.ts";
+  for (const auto& part : {std::make_pair(one, "1"), std::make_pair(six, "6")})
+    ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=f=440:r=48000:d=1", "-ac", part.second,
+                       "-c:a", "ac3", "-f", "mpegts", "-y", part.first})
+                  .Status,
+              0);
+  for (const std::string& order : {one + "|" + six, six + "|" + one}) {
+    SCOPED_TRACE(order);
+    const std::string both = Dir + "/both.ts";
+    ASSERT_EQ(
+        RunTool({"ffmpeg", "-v", "error", "-i", "concat:" + order, "-c", "copy", "-f", "mpegts", "-y", both}).Status,
+        0);
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(W(both))) << S(d.LastErrMsg());
+    Int64 total = 0;
+    int loud = 0, blocks = 0;
+    while (d.DecodeAudio()) {
+      const TWaveInfo& w = d.WaveInfo();
+      ASSERT_EQ(w.Channels, 2);
+      total += w.Size;
+      // The tone is in every block, left and right alike.
+      const auto* samples = reinterpret_cast<const int16_t*>(w.Buffer);
+      int peak = 0;
+      for (Integer i = 0; i + 1 < w.Size / 2; i += 2) {
+        EXPECT_NEAR(samples[i], samples[i + 1], 2) << "block " << blocks;
+        peak = std::max(peak, std::abs(int(samples[i])));
+      }
+      loud += peak > 1000;
+      ++blocks;
+    }
+    EXPECT_TRUE(d.Eof()) << S(d.LastErrMsg());
+    EXPECT_NEAR(double(total), 2.0 * 44100 * 4, 44100 * 4 * 0.1);
+    EXPECT_GE(loud, blocks - 4);
+  }
+}
 
 TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame) {
   TClipSpec spec = Small();

@@ -970,10 +970,15 @@ TEST_F(PlayerTest, StopReturnsWhileAReadHangs) {
   // Lets the reader settle into its wait; a stop must return in time
   // whether or not it has, so the pause cannot fail a sound player.
   Sleep(300);
+  // The reader never gets to this seek: it goes with the file.
+  player->Seek(TSeekFlags(), false, 1000000);
+  EXPECT_TRUE(player->Seeking());
   const auto t0 = std::chrono::steady_clock::now();
   player->Stop(true);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
   EXPECT_EQ(player->PlayState(), psStop);
+  EXPECT_FALSE(player->Seeking());
+  EXPECT_TRUE(player->Priv().SeekEvent.IsSet());
 }
 
 // ---- pictures
