@@ -106,14 +106,20 @@ void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String
                TJobDialogFields AFields) {
   const String output = OutputNaming::BuildOutputName(ASource, AFolderText, AExtension, ListedOutputs(AHost),
                                                       ProfileTable::Traits(AProfile).Thumbnail);
-  ShowNames(AGrid, ASource, output);
+  AddNamedJobRow(AHost, AIndex, AKind, AProfile, AProfileIndex, AGrid, ASource, ASource, output, AFields);
+}
+
+void AddNamedJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile, Integer AProfileIndex,
+                    IProfileGrid& AGrid, const String& ASource, const String& AGridSource, const String& AOutput,
+                    TJobDialogFields AFields) {
+  ShowNames(AGrid, AGridSource, AOutput);
   TJobRecord& job = JobTable::Record(AIndex);
   job.Kind = AKind;
   job.Source = ASource;
   job.Output = OutputOf(AProfile, AGrid);
   AFields.ComboBoxText = AProfile;
   JobTable::SaveGridToJob(AGrid, AIndex, AProfileIndex, &AFields);
-  job.SetOutputName(output);
+  job.SetOutputName(AOutput);
   AppendJobRow(AHost, AIndex);
 }
 

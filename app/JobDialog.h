@@ -93,6 +93,12 @@ String OutputOf(const String& AProfile, const IProfileGrid& AGrid);
 // value of "Source File", the output name as those of "Output File".
 void ShowNames(IProfileGrid& AGrid, const String& ASource, const String& AOutput);
 
+// Makes the job's record with the output name given, shows the names in the
+// grid (gridSource as the source there) and appends the job's row.
+void AddNamedJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile, Integer AProfileIndex,
+                    IProfileGrid& AGrid, const String& ASource, const String& AGridSource, const String& AOutput,
+                    TJobDialogFields AFields);
+
 // Makes the job's record, its output name built from the source (and shown
 // in the grid), and appends its row.
 void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile, Integer AProfileIndex,

@@ -157,6 +157,15 @@ void BuildLetterBox(TOutputOptions& options, const String& sizeText, double sour
   }
 }
 
+namespace {
+// A split job's stretch, in microseconds from the start of the source.
+void ApplyTimeWindow(const ListviewItemsInfo& job, TOutputOptions& options) {
+  if (job.TimeStart.empty()) return;
+  options.TimeStart = StrToInt64(Trim(job.TimeStart));
+  options.TimeLength = StrToInt64(Trim(job.TimeLength));
+}
+}  // namespace
+
 void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& source, TOutputOptions& options) {
   const TRealCodec realVideo = GetRealVideoCodec(job.VideoCodec);
   options.VideoCodec = realVideo.Codec;
@@ -184,10 +193,7 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
   options.AudioChannels = StrToInt(Trim(CutAt(CutAt(job.AudioChannel, u' '), u'(')));
   // AMR narrow band is mono only; its profiles promise a mono phone video.
   if (options.AudioCodec == u"libopencore_amrnb") options.AudioChannels = 1;
-  if (!job.TimeStart.empty()) {
-    options.TimeStart = StrToInt64(Trim(job.TimeStart));
-    options.TimeLength = StrToInt64(Trim(job.TimeLength));
-  }
+  ApplyTimeWindow(job, options);
   if (job.FrameRate != u"Original Value")
     options.FrameRate = job.FrameRate;
   else if (source.FrameRate == 0 && !source.SlowFrameRate.empty())
@@ -243,10 +249,7 @@ bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, dou
     BuildLetterBox(options, target.FrameSize, sourceAspect);
   else
     AddVideoFilter(options, target.ScaleFilter);
-  if (!job.TimeStart.empty()) {
-    options.TimeStart = StrToInt64(Trim(job.TimeStart));
-    options.TimeLength = StrToInt64(Trim(job.TimeLength));
-  }
+  ApplyTimeWindow(job, options);
   return true;
 }
 

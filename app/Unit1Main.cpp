@@ -53,8 +53,6 @@ Integer FocusedGridRowTag = 0;
 
 const char16_t* const BusyMessage =
     u"Conversion is currently in progress.\n\rPlease click the stop button to stop the current task.";
-const char16_t* const DVDPlugInMissingMessage =
-    u"A file required for DVD ripping is missing.\n\rPlease re-install this software";
 const char16_t* const AuthoringMessage = u"Building DVD files...please wait.";
 const char16_t* const ScanningMessage = u"Scanning DVD ... Please wait";
 
@@ -356,7 +354,7 @@ void TForm1::RipDVDClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   Application->ProcessMessages();
   if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey()))
-    return ShowMessage(DVDPlugInMissingMessage);
+    return ShowMessage(DVDPlugIn::MissingPlugInMessage);
   if (!Form5) return;
   if (Form8) {
     // the window may still carry the authoring text of an earlier batch

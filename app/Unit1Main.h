@@ -52,7 +52,6 @@ extern Integer SelectedJobIndex;
 extern Integer FocusedGridRowTag;
 
 extern const char16_t* const BusyMessage;
-extern const char16_t* const DVDPlugInMissingMessage;
 extern const char16_t* const AuthoringMessage;
 // The wait window's text while the ripper scans a disc.
 extern const char16_t* const ScanningMessage;

@@ -58,6 +58,7 @@ class TForm3 : public TForm {
   TEdit* EditEnd = nullptr;
   TLabel* LabelCurrentTime = nullptr;
   TPanel* PanelAPTS = nullptr;
+  // "Output Format : ", spelled right: the dialog once showed "Ourput".
   TLabel* LabelOutputFormat = nullptr;
   TComboBox* ComboOutputFormat = nullptr;
   TGroupBox* GroupBoxProperties = nullptr;

@@ -380,7 +380,7 @@ void TForm5::ButtonOKClick(TObject*) {
   bool anyChecked = false;
   for (Integer i = 0; i < Titles()->Count() && !anyChecked; ++i) anyChecked = Titles()->Item(i)->Checked();
   if (!anyChecked) return JobDialog::ShowInformation(NoTitleCheckedMessage);
-  if (!JobList) return;
+  if (!JobList || !JobList->JobList()) return;
   const String profile = ComboOutputFormat->Text();
   const Integer p = ProfileTable::FindProfile(profile);
   if (p < 0) return;
@@ -389,10 +389,6 @@ void TForm5::ButtonOKClick(TObject*) {
   TStringList names;
   DVDTitleScan::BuildDVDSourceList(&names);
   const String label = SelectedDriveLabel();
-
-  TListView* list = JobList->JobList();
-  if (!list) return;
-  TListItems* rows = list->Items();
   for (Integer i = 0; i < names.Count(); ++i) {
     String why;
     const Integer index = JobDialog::NewJobIndex(*JobList, why);
@@ -404,23 +400,13 @@ void TForm5::ButtonOKClick(TObject*) {
     const String source = DVDTitleScan::TitleSourceName(CurrentDVDDrive, label, title);
     DVDRipperSource = names.Strings(i);
     const String output = BuildOutputName(u"Title " + IntToStr(title), extension, traits.Thumbnail);
-    JobDialog::ShowNames(*FGrid, ComboBox1->Text(), output);
-    TJobRecord& job = JobTable::Record(index);
-    job.Kind = TJobKind::RipDVD;
-    job.Source = source;
-    job.Output = JobDialog::OutputOf(profile, *FGrid);
     TJobDialogFields fields;
-    fields.ComboBoxText = profile;
     fields.DVDRipperSource = DVDRipperSource;
     fields.DVDName = DVDName;
-    JobTable::SaveGridToJob(*FGrid, index, p, &fields);
-    job.SetOutputName(output);
-    JobDialog::AppendJobRow(*JobList, index);
+    JobDialog::AddNamedJobRow(*JobList, index, TJobKind::RipDVD, profile, p, *FGrid, source, ComboBox1->Text(), output,
+                              fields);
   }
-  for (Integer r = 0; r < rows->Count(); ++r) rows->Item(r)->SetCaption(IntToStr(r + 1));
-  JobList->SetCurrentComboOutputFormat(profile);
-  if (rows->Count() > 0) list->SetSelected(rows->Item(rows->Count() - 1));
-  JobList->JobListClick();
+  JobDialog::ShowLastJob(*JobList, profile);
   Close();
 }
 

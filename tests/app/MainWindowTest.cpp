@@ -783,7 +783,7 @@ TEST_F(MainWindow, RipDVDWithoutTheDVDPlugInSaysWhatIsMissing) {
   Form1->ProgramFolder = FDir.File("");  // no plug-in there
   ClickTool(u"  Rip DVD  ");
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0], DVDPlugInMissingMessage);
+  EXPECT_EQ(Messages[0], DVDPlugIn::MissingPlugInMessage);
   EXPECT_EQ(Captions[0], u"Information");
   EXPECT_FALSE(Form8->Visible());
 }
