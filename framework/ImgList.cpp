@@ -85,6 +85,8 @@ HIMAGELIST TCustomImageList::Handle() {
 void TCustomImageList::SetHandle(HIMAGELIST Value) { AdoptHandle(Value); }
 
 void TCustomImageList::AdoptHandle(HIMAGELIST Value) {
+  // Taking the handle it holds already must not destroy it.
+  if (Value && Value == FHandle) return;
   FreeHandle();
   FHandle = Value;
   if (Value) {
@@ -290,7 +292,7 @@ void TCustomImageList::ReplaceIcon(Integer Index, TIcon* Image) {
 }
 
 void TCustomImageList::Delete(Integer Index) {
-  if (!FHandle || Index < 0 || Index >= Count()) return;
+  if (!FHandle || Index < -1 || Index >= Count()) return;
   if (ImageList_Remove(FHandle, Index)) Change();
 }
 

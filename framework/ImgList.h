@@ -43,6 +43,7 @@ class TCustomImageList : public TComponent {
   virtual void Replace(Integer Index, TBitmap* Image, TBitmap* Mask);
   virtual void ReplaceMasked(Integer Index, TBitmap* NewImage, TColor MaskColor);
   virtual void ReplaceIcon(Integer Index, TIcon* Image);
+  // -1 deletes every image.
   virtual void Delete(Integer Index);
   virtual void Clear();
 

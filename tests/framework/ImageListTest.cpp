@@ -4,6 +4,7 @@
 
 #include "core/Streams.h"
 #include "framework/ImgList.h"
+#include "platform/WinImage.h"
 
 namespace {
 
@@ -85,18 +86,31 @@ TEST(ImageList, ChangeLinksHearEachChangeOnceAndUpdatesBatchThem) {
   list.SetBkColor(clWhite);
   list.Delete(0);
   list.Delete(7);  // outside: no change
+  list.Delete(-2);
   EXPECT_EQ(heard, 3);
   EXPECT_EQ(events, 3);
+  list.Add(strip.get(), nullptr);
+  list.Delete(-1);  // every image
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(heard, 5);
+  EXPECT_EQ(events, 5);
   list.BeginUpdate();
   list.Add(strip.get(), nullptr);
   list.Clear();
-  EXPECT_EQ(heard, 3);
+  EXPECT_EQ(heard, 5);
   list.EndUpdate();
-  EXPECT_EQ(heard, 4);
+  EXPECT_EQ(heard, 6);
   list.UnRegisterChanges(&link);
   list.SetSize(8, 8);
-  EXPECT_EQ(heard, 4);
-  EXPECT_EQ(events, 5);
+  EXPECT_EQ(heard, 6);
+  EXPECT_EQ(events, 7);
+  // Taking the handle it holds keeps it alive and its images in place.
+  TImageList other(4, 4);
+  other.Add(strip.get(), nullptr);
+  HIMAGELIST own = other.Handle();
+  other.SetHandle(own);
+  EXPECT_EQ(other.Handle(), own);
+  EXPECT_EQ(ImageList_GetImageCount(own), 2);
 }
 
 TEST(ImageList, ResizingEmptiesTheListAndBackgroundColourFillsNormalDrawing) {

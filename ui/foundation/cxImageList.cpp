@@ -259,7 +259,8 @@ Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
   if (!AImage || AImage->Empty()) return -1;
   TBitmap zeroMask;
   if (!AMask || AMask->Empty()) {
-    // No transparent pixels: an all-zero one-bit mask.
+    // No transparent pixels: an all-zero one-bit mask, as large as the image
+    // so that every part of a strip gets one.
     zeroMask.SetMonochrome(true);
     zeroMask.SetSize(AImage->Width(), AImage->Height());
     AMask = &zeroMask;
@@ -417,6 +418,9 @@ void TcxImageList::SetSize(Integer AWidth, Integer AHeight) {
 }
 
 void TcxImageList::SetHandle(HIMAGELIST Value) {
+  // Its own handle: the copy would clear the images it copies from, and the
+  // temporary list would then destroy the handle this list keeps using.
+  if (Value && HandleAllocated() && Value == Handle()) return;
   TImageList temporary(Width(), Height());
   temporary.SetHandle(Value);
   Assign(&temporary);
@@ -437,9 +441,7 @@ bool TcxImageList::LoadImage(HMODULE AInstance, const String& AResourceName, TCo
   if (!loaded) return false;
   TImageList temporary(AWidth, Height());
   temporary.SetHandle(loaded);
-  TcxImageList copy(temporary.Width(), temporary.Height());
-  copy.Assign(&temporary);
-  CopyImages(&copy);
+  CopyImages(&temporary);
   return true;
 }
 

@@ -166,6 +166,8 @@ class TcxLookAndFeelController : public TComponent, public IcxLookAndFeelNotific
   void MasterLookAndFeelDestroying(TcxLookAndFeel* Sender) override;
 
  protected:
+  // Only a form designer would be told of these; none runs here, so the
+  // plain controller does nothing (the skin controller extends the first).
   virtual void HandleRootChanged() {}
   virtual void HandleRootDestroying() {}
 };

@@ -56,8 +56,8 @@ const TColor kSchemeColors[3][kSchemeColorCount] = {
      0x000000, 0x8D8D8D, 0xEBE5E5, 0x94E6FB, 0xF7F3F3, 0x947C7C, 0x916F70}};
 const Integer kTwoStagePercent[4] = {75, 41, 125, 40};
 
-Integer gColorScheme = 0;
-bool gFollowsVisualStyle = false;
+Integer ColorScheme = 0;
+bool SchemeFollowsVisualStyle = false;
 Integer gRefCount = 0;
 void* gGradientFill = nullptr;
 std::unique_ptr<TBitmap> gSubMenuExpand, gExpandMinus, gExpandPlus;
@@ -235,9 +235,9 @@ void ComputeFromSystem() {
 
 }  // namespace
 
-Integer GetColorScheme() { return gColorScheme; }
-bool UsesVisualStyleColorScheme() { return gFollowsVisualStyle; }
-Integer TwoStageGradientPercent() { return kTwoStagePercent[gColorScheme]; }
+Integer GetColorScheme() { return ColorScheme; }
+bool UsesVisualStyleColorScheme() { return SchemeFollowsVisualStyle; }
+Integer TwoStageGradientPercent() { return kTwoStagePercent[ColorScheme]; }
 
 TBitmap* SubMenuExpandBitmap() { return gSubMenuExpand.get(); }
 TBitmap* ExpandButtonMinusBitmap() { return gExpandMinus.get(); }
@@ -261,10 +261,10 @@ Integer DetectColorScheme() {
 }
 
 void ComputeSchemeColors() {
-  gColorScheme = DetectColorScheme();
-  gFollowsVisualStyle = zqThemeManager::AreVisualStylesAvailable() && gColorScheme != 0;
-  if (gColorScheme != 0) {
-    ComputeFromScheme(kSchemeColors[gColorScheme - 1]);
+  ColorScheme = DetectColorScheme();
+  SchemeFollowsVisualStyle = zqThemeManager::AreVisualStylesAvailable() && ColorScheme != 0;
+  if (ColorScheme != 0) {
+    ComputeFromScheme(kSchemeColors[ColorScheme - 1]);
   } else {
     ComputeFromSystem();
   }

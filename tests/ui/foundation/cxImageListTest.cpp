@@ -519,6 +519,13 @@ TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
   EXPECT_EQ(adopted.Count(), 2);
   EXPECT_EQ(adopted.ImageInfos()->Count(), 2);
   EXPECT_EQ(StoredPixel(adopted, 1) & 0xFFFFFF, Shade(1) & 0xFFFFFF);
+  // Given its own handle, it keeps both the handle and its images.
+  HIMAGELIST own = adopted.Handle();
+  adopted.SetHandle(own);
+  EXPECT_EQ(adopted.Handle(), own);
+  EXPECT_EQ(ImageList_GetImageCount(own), 2);
+  EXPECT_EQ(adopted.ImageInfos()->Count(), 2);
+  EXPECT_EQ(StoredPixel(adopted, 1) & 0xFFFFFF, Shade(1) & 0xFFFFFF);
 
   // Assigning takes the other list's size and settings with its images.
   TImageList settings(20, 16);
