@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -491,6 +492,11 @@ bool TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConvert
   } catch (const Exception& e) {
     Log(this, llError, u"Error occurs VideoHook event: " + e.Message());
     update = false;
+  } catch (const std::exception& e) {
+    // A handler's library or its own code may raise what is no Exception:
+    // the hook's failure still leaves the picture and the run as they are.
+    Log(this, llError, u"Error occurs VideoHook event: " + U(e.what()));
+    update = false;
   }
   if (update) AConverter->BitmapToRGB();
   if (update && !AConverter->RGBToPicture(&picture, AFrame->format, AFrame->height, AFrame->width)) {
@@ -535,8 +541,11 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
       }
     }
     if (!ok) {
-      hooks.Exclude(used);
-      SetPostHooks(hooks);
+      // The painting left the lock for the main thread, which may have
+      // switched previews meanwhile: only the failed one leaves the set.
+      TPostHooks now = FPostHooks;
+      now.Exclude(used);
+      SetPostHooks(now);
     }
     FPostHooksChanged = false;
   }
@@ -956,6 +965,8 @@ int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* 
   AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
   if (!graph) return AVERROR(ENOMEM);
   AOst->graph = graph;
+  // The source takes its parameters by name: the library's buffer filter
+  // no longer reads them by position.
   char args[256];
   std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
                 AIst->DecodedWidth(), AIst->DecodedHeight(), par->format, 1, 1000000, sar.num, sar.den);
