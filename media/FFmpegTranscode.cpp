@@ -787,6 +787,8 @@ void TCustomFFmpeg::OpenEncoders() {
     if (FJoinMode) ost->join_codec_id = ost->enc_ctx->codec_id;
     String error;
     if (!OpenEncoder(ost, error)) {
+      // The codec's own reason replaces the old advice to read the log,
+      // which the user of a job never sees.
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(Format(u"Error while opening encoder for output stream #%d.%d (%s): %s",
                   {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost)), error}) +
@@ -1019,6 +1021,8 @@ void TCustomFFmpeg::SetupOutputs() {
   // Codec parameters; in join mode the shared streams are set up once, by
   // the first segment.
   for (TAVOutputStream* ost : Fost_table) SetupStreamParameters(ost);
+  // No shared encode buffer is sized for the pictures: each encoded packet
+  // brings a buffer of its own size.
   OpenEncoders();
   OpenDecoders();
   ResetInputClocks();

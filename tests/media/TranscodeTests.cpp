@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -338,6 +339,113 @@ TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
     for (const TStreamReport& st : r.Streams) kinds.push_back(st.Type);
     EXPECT_EQ(kinds, c.Kinds);
   }
+}
+
+// A copied stream is never decoded: whatever wants its decoded frames (a
+// hook, the preview) refuses the copy before anything is written.
+TEST_F(TranscodeTest, StreamCopyIsRefusedToWhatWantsDecodedFrames) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec::Tiny(0.3));
+  struct TCase {
+    const char16_t* Option;
+    std::function<void(TCustomFFmpeg&)> Wire;
+    const char* Fatal;
+  };
+  const TCase cases[] = {
+      {u"vcodec",
+       [](TCustomFFmpeg& c) {
+         TPostHooks hooks;
+         hooks.Include(phPreview);
+         c.SetPostHooks(hooks);
+       },
+       "-vcodec copy and PostHooks are incompatible (frames are not decoded)"},
+      {u"vcodec",
+       [](TCustomFFmpeg& c) { c.FOnInputVideoHook = [](TObject*, TObject*, Integer, Int64, bool&, bool&) {}; },
+       "-vcodec copy and VideoHook are incompatible (frames are not decoded)"},
+      {u"vcodec",
+       [](TCustomFFmpeg& c) {
+         c.FOnOutputFrameHook = [](TObject*, TAVPicture*, Integer, Integer, Integer, Integer, Int64) {};
+       },
+       "-vcodec copy and FrameHook are incompatible (frames are not decoded)"},
+      {u"acodec",
+       [](TCustomFFmpeg& c) { c.FOnAudioHook = [](TObject*, Int64, void*, Integer, Integer, Integer, Integer) {}; },
+       "-acodec copy and AudioHook are incompatible (frames are not decoded)"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Fatal);
+    const std::string out = Path("out.mkv");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(t.Option, u"copy");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    t.Wire(c);
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), t.Fatal);
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// A frame rate finer than a millisecond is noted where the muxer would
+// write a picture for every tick (AVI), not where pictures keep their own
+// times (Matroska), and not when the sync keeps every picture once.
+TEST_F(TranscodeTest, AVeryHighFrameRateIsNotedForConstantRateMuxersOnly) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec = TClipSpec::Tiny(0.1);
+  spec.AudioCodec.clear();
+  MakeClip(in, spec);
+  const struct {
+    const char* Output;
+    const char16_t* Sync;  // nullptr: automatic
+    bool Noted;
+  } cases[] = {
+      {"out.avi", nullptr, true}, {"out.mkv", nullptr, false}, {"vfr.avi", u"2", false}, {"cfr.mkv", u"1", true}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.Output);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"r", u"2000");
+    if (t.Sync) c.SetExtOption(u"vsync", t.Sync);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(t.Output))), 1);
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    Integer noted = 0;
+    for (const String& line : Log.Texts())
+      if (line.find(u"Frame rate very high for a muxer not effciciently supporting it.") != String::npos) ++noted;
+    EXPECT_EQ(noted, t.Noted ? 1 : 0);
+  }
+}
+
+// Forced key frames: each listed time makes the first picture at or past it
+// a key picture, however long the encoder's own group of pictures.
+TEST_F(TranscodeTest, ForcedKeyFramesStartAtTheirTimes) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  MakeClip(in, spec);
+  for (const auto& [times, keys] : {std::pair<const char16_t*, Integer>{u"", 1}, {u"0.5,1.2", 3}, {u"0.5,0.52,1", 4}}) {
+    SCOPED_TRACE(S(times));
+    const std::string out = Path("out.mkv");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"g", u"1000");
+    c.SetExtOption(u"force_key_frames", times);
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    EXPECT_EQ(r.Find(0)->Packets, 50);
+    EXPECT_EQ(r.Find(0)->KeyPackets, keys);
+  }
+  TCustomFFmpeg bad(4);
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"force_key_frames", u"0.5,soon");
+  EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.mkv"))), -1);
+  EXPECT_EQ(S(bad.LastErrMsg()), "new_video_stream fail: Invalid duration specification for force_key_frames: soon");
 }
 
 // A lossless encoder that takes a format earlier in the order u8, s16,
