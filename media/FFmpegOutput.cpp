@@ -456,6 +456,9 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   }
 }
 
+// Deinterlacing is no step here: it is a filter of the filter graph
+// (see ConfigureVideoFilters), as the library's deinterlacer reads the
+// neighbouring pictures, so the input hooks see the decoded picture.
 void TCustomFFmpeg::PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame) {
   ++AIst->frame_number;
   const bool hooks = Assigned(FOnInputFrameHook) || Assigned(FOnInputVideoHook) || FFirstHook;
