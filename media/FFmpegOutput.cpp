@@ -800,7 +800,9 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
   FFAPI::av_frame_unref(last);
 }
 
-// Encodes APicture (AFrame scaled for the encoder) ACount times.
+// Encodes APicture (AFrame scaled for the encoder) ACount times. Every muxer
+// takes encoded packets: a raw video output gets them from the raw video
+// encoder, as no muxer of these libraries takes a picture record.
 void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture,
                                  Integer ACount) {
   AVCodecContext* enc = AOst->Enc();

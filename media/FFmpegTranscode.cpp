@@ -2001,6 +2001,9 @@ void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, cons
       if (out->pts != NoPts) out->pts += owner->copy_shift;
     }
   }
+  // The packet goes as read: the libraries' parsers no longer rewrite a
+  // copied packet, and the headers a format wants on key pictures come from
+  // its muxer's own bitstream filters.
   if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
     Faudio_size += out->size;
   else if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
