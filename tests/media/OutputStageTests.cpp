@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 #include "MediaTestSupport.h"
 #include "core/Clock.h"
@@ -359,6 +360,43 @@ TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) 
   for (const String& line : Log.Texts())
     if (line.find(u" drop=") != String::npos) report = line;
   EXPECT_NE(report.find(Format(u"dup=0 drop=%d", {60 - written})), String::npos) << S(report);
+}
+
+// A second without pictures in a 25 fps source: constant-rate sync writes
+// the picture after the gap 25 times (24 duplicates) and the output lasts
+// the source's 75 pictures; variable-rate sync writes each picture once.
+TEST_F(OutputStageTest, AGapInThePicturesIsFilledOnlyAtAConstantRate) {
+  const std::string in = Path("gap.mkv");
+  const TToolResult made =
+      RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=3", "-vf",
+               "select='lt(t\\,1)+gte(t\\,2)'", "-fps_mode", "passthrough", "-c:v", "mpeg4", in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  ASSERT_EQ(ReadBack(in).Find(0)->Packets, 50);
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
+  for (const auto& [name, packets, counted] :
+       {std::tuple<const char*, Integer, const char16_t*>{"out.avi", 75, u"dup=25 drop=0"}, {"out.mkv", 50, nullptr}}) {
+    SCOPED_TRACE(name);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"v", u"3");
+    ASSERT_EQ(c.OpenOutputFile(W(Path(name))), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    Integer gapFills = 0;
+    String report;
+    for (const String& line : Log.Texts()) {
+      if (line.find(u"frame=") == 0) report = line;
+      if (line == u"*** 24 dup!") ++gapFills;
+    }
+    EXPECT_EQ(gapFills, counted ? 1 : 0);
+    if (counted)
+      EXPECT_NE(report.find(counted), String::npos) << S(report);
+    else
+      EXPECT_EQ(report.find(u"dup="), String::npos) << S(report);
+    EXPECT_EQ(ReadBack(Path(name)).Find(0)->Packets, packets);
+  }
 }
 
 TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
