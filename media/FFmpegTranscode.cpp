@@ -1259,7 +1259,8 @@ bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, A
     FFAPI::av_packet_unref(pkt);
     Fail(text);
   }
-  // Broadcast captures hold many such damaged pictures: the run goes on.
+  // Broadcast captures hold many such damaged pictures: the run goes on,
+  // and the line is a warning, as the output may show the damage.
   if (Fverbose >= 0) Log(this, llWarning, text);
   return true;
 }
