@@ -535,6 +535,36 @@ TEST_F(TranscodeTest, ChaptersAreCutToTheOutputsWindowAndMetadataFollowsItsMaps)
   }
 }
 
+// The mapping is logged stream by stream, with the sync stream where a map
+// names another; a filter chain that cannot be built ends the run with the
+// reason.
+TEST_F(TranscodeTest, TheMappingIsLoggedAndABadFilterChainIsRefused) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec::Tiny(0.3));
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"map", u"0:0,0:1");
+  c.SetExtOption(u"map", u"0:1");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<String> lines = Log.Texts();
+  const auto at = std::find(lines.begin(), lines.end(), String(u"Stream mapping:"));
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, 3);
+  EXPECT_EQ(S(at[1]), "  Stream #0.0 -> #0.0 (Video) [sync #0.1 (Audio)]");
+  EXPECT_EQ(S(at[2]), "  Stream #0.1 -> #0.1 (Audio)");
+
+  TCustomFFmpeg bad(4);
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"vf", u"nosuchfilter");
+  ASSERT_EQ(bad.OpenOutputFile(W(Path("bad.mkv"))), 1);
+  Run(bad);
+  EXPECT_FALSE(bad.Finished());
+  EXPECT_EQ(S(bad.FatalMessage()).rfind("Error opening filters: nosuchfilter: ", 0), 0u) << S(bad.FatalMessage());
+}
+
 // A lossless encoder that takes a format earlier in the order u8, s16,
 // s32, flt, dbl than the decoded one cannot keep every value: float samples
 // into ALAC's 32-bit integers lose detail though both have four bytes.
