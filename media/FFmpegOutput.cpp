@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -455,6 +456,9 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   }
 }
 
+// Deinterlacing is no step here: it is a filter of the filter graph
+// (see ConfigureVideoFilters), as the library's deinterlacer reads the
+// neighbouring pictures, so the input hooks see the decoded picture.
 void TCustomFFmpeg::PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame) {
   ++AIst->frame_number;
   const bool hooks = Assigned(FOnInputFrameHook) || Assigned(FOnInputVideoHook) || FFirstHook;
@@ -490,6 +494,11 @@ bool TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConvert
     AHook(this, AConverter->Bitmap(), AFrameNumber, APts, update, stop);
   } catch (const Exception& e) {
     Log(this, llError, u"Error occurs VideoHook event: " + e.Message());
+    update = false;
+  } catch (const std::exception& e) {
+    // A handler's library or its own code may raise what is no Exception:
+    // the hook's failure still leaves the picture and the run as they are.
+    Log(this, llError, u"Error occurs VideoHook event: " + U(e.what()));
     update = false;
   }
   if (update) AConverter->BitmapToRGB();
@@ -535,8 +544,11 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
       }
     }
     if (!ok) {
-      hooks.Exclude(used);
-      SetPostHooks(hooks);
+      // The painting left the lock for the main thread, which may have
+      // switched previews meanwhile: only the failed one leaves the set.
+      TPostHooks now = FPostHooks;
+      now.Exclude(used);
+      SetPostHooks(now);
     }
     FPostHooksChanged = false;
   }
@@ -788,7 +800,9 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
   FFAPI::av_frame_unref(last);
 }
 
-// Encodes APicture (AFrame scaled for the encoder) ACount times.
+// Encodes APicture (AFrame scaled for the encoder) ACount times. Every muxer
+// takes encoded packets: a raw video output gets them from the raw video
+// encoder, as no muxer of these libraries takes a picture record.
 void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture,
                                  Integer ACount) {
   AVCodecContext* enc = AOst->Enc();
@@ -956,6 +970,8 @@ int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* 
   AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
   if (!graph) return AVERROR(ENOMEM);
   AOst->graph = graph;
+  // The source takes its parameters by name: the library's buffer filter
+  // no longer reads them by position.
   char args[256];
   std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
                 AIst->DecodedWidth(), AIst->DecodedHeight(), par->format, 1, 1000000, sar.num, sar.den);

@@ -787,6 +787,8 @@ void TCustomFFmpeg::OpenEncoders() {
     if (FJoinMode) ost->join_codec_id = ost->enc_ctx->codec_id;
     String error;
     if (!OpenEncoder(ost, error)) {
+      // The codec's own reason replaces the old advice to read the log,
+      // which the user of a job never sees.
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(Format(u"Error while opening encoder for output stream #%d.%d (%s): %s",
                   {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost)), error}) +
@@ -1019,6 +1021,8 @@ void TCustomFFmpeg::SetupOutputs() {
   // Codec parameters; in join mode the shared streams are set up once, by
   // the first segment.
   for (TAVOutputStream* ost : Fost_table) SetupStreamParameters(ost);
+  // No shared encode buffer is sized for the pictures: each encoded packet
+  // brings a buffer of its own size.
   OpenEncoders();
   OpenDecoders();
   ResetInputClocks();
@@ -1255,7 +1259,8 @@ bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, A
     FFAPI::av_packet_unref(pkt);
     Fail(text);
   }
-  // Broadcast captures hold many such damaged pictures: the run goes on.
+  // Broadcast captures hold many such damaged pictures: the run goes on,
+  // and the line is a warning, as the output may show the damage.
   if (Fverbose >= 0) Log(this, llWarning, text);
   return true;
 }
@@ -1997,6 +2002,9 @@ void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, cons
       if (out->pts != NoPts) out->pts += owner->copy_shift;
     }
   }
+  // The packet goes as read: the libraries' parsers no longer rewrite a
+  // copied packet, and the headers a format wants on key pictures come from
+  // its muxer's own bitstream filters.
   if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
     Faudio_size += out->size;
   else if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {

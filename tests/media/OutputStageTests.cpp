@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
+#include <tuple>
 
 #include "MediaTestSupport.h"
+#include "core/Clock.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFUtils.h"
@@ -358,6 +362,43 @@ TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) 
   EXPECT_NE(report.find(Format(u"dup=0 drop=%d", {60 - written})), String::npos) << S(report);
 }
 
+// A second without pictures in a 25 fps source: constant-rate sync writes
+// the picture after the gap 25 times (24 duplicates) and the output lasts
+// the source's 75 pictures; variable-rate sync writes each picture once.
+TEST_F(OutputStageTest, AGapInThePicturesIsFilledOnlyAtAConstantRate) {
+  const std::string in = Path("gap.mkv");
+  const TToolResult made =
+      RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=3", "-vf",
+               "select='lt(t\\,1)+gte(t\\,2)'", "-fps_mode", "passthrough", "-c:v", "mpeg4", in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  ASSERT_EQ(ReadBack(in).Find(0)->Packets, 50);
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
+  for (const auto& [name, packets, counted] :
+       {std::tuple<const char*, Integer, const char16_t*>{"out.avi", 75, u"dup=25 drop=0"}, {"out.mkv", 50, nullptr}}) {
+    SCOPED_TRACE(name);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"v", u"3");
+    ASSERT_EQ(c.OpenOutputFile(W(Path(name))), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    Integer gapFills = 0;
+    String report;
+    for (const String& line : Log.Texts()) {
+      if (line.find(u"frame=") == 0) report = line;
+      if (line == u"*** 24 dup!") ++gapFills;
+    }
+    EXPECT_EQ(gapFills, counted ? 1 : 0);
+    if (counted)
+      EXPECT_NE(report.find(counted), String::npos) << S(report);
+    else
+      EXPECT_EQ(report.find(u"dup="), String::npos) << S(report);
+    EXPECT_EQ(ReadBack(Path(name)).Find(0)->Packets, packets);
+  }
+}
+
 TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
   const std::string in = Path("in.mkv"), out = Path("out.avi"), stats = Path("vstats.log");
   TClipSpec spec;
@@ -636,6 +677,126 @@ TEST_F(OutputStageTest, APreviewAfterAHookThatKeepsThePictureShowsThePicture) {
   ASSERT_FALSE(rows.empty());
   for (size_t i = 0; i < rows.size(); ++i)
     EXPECT_FALSE(rows[i] == std::string(rows[i].size(), static_cast<char>(paint))) << "preview " << i;
+}
+
+// A video hook that raises, whatever it raises, is logged, keeps being
+// called, and the picture it painted before raising is not encoded.
+TEST_F(OutputStageTest, AVideoHookThatRaisesLeavesThePictureAndTheRun) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.2;
+  MakeClip(in, spec);
+  const TDecoded source = DecodeAll(in, 0);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Raise;
+    const char16_t* Logged;
+  };
+  const TCase cases[] = {
+      {"Exception", [] { throw Exception(u"hook broke"); }, u"Error occurs VideoHook event: hook broke"},
+      {"std::exception", [] { throw std::runtime_error("out of range"); },
+       u"Error occurs VideoHook event: out of range"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    Log.Clear();
+    const std::string out = Path("out.mkv");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"ffv1");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    Integer calls = 0;
+    c.FOnOutputVideoHook = [&](TObject*, TObject* ABitmap, Integer, Int64, bool&, bool&) {
+      ++calls;
+      auto* bmp = static_cast<TBitmap*>(ABitmap);
+      for (Integer y = 0; y < bmp->Height(); ++y)
+        std::memset(bmp->ScanLine(y), 0, static_cast<size_t>(bmp->Width()) * 3);
+      t.Raise();
+    };
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_EQ(calls, 5);
+    const std::vector<String> lines = Log.Texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), String(t.Logged)), 5);
+    const TDecoded result = DecodeAll(out, 0);
+    ASSERT_EQ(result.Pictures.size(), source.Pictures.size());
+    for (size_t i = 0; i < result.Pictures.size(); ++i) EXPECT_TRUE(result.Pictures[i] == source.Pictures[i]) << i;
+  }
+}
+
+// The previewer window reports itself closed while the user switches bitmap
+// previews on: the window's preview ends for the rest of the run, the
+// bitmaps come, and the output is whole.
+class TClosingPreview : public TCustomFFmpeg {
+ public:
+  TClosingPreview() : TCustomFFmpeg(4) {}
+  Integer Paints = 0;
+
+ protected:
+  void PaintPreview(TFormatConverter*, Integer, Int64, bool& AClosed) override {
+    ++Paints;
+    TPostHooks both;
+    both.Include(phPreview);
+    both.Include(phBitmap);
+    SetPostHooksLocked(both);
+    AClosed = true;
+  }
+};
+
+TEST_F(OutputStageTest, ClosingThePreviewKeepsAPreviewSwitchedOnMeanwhile) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TClosingPreview c;
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Integer bitmaps = 0;
+  c.FOnPreviewBitmap = [&](TObject*, TObject*, Integer, Int64) { ++bitmaps; };
+  TPostHooks window;
+  window.Include(phPreview);
+  c.SetPostHooks(window);
+  c.PreviewInterval = -1;
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(c.Paints, 1);
+  EXPECT_EQ(bitmaps, 9);
+  EXPECT_FALSE(c.PostHooks().Contains(phPreview));
+  EXPECT_TRUE(c.PostHooks().Contains(phBitmap));
+  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 10u);
+}
+
+// Previews are paced by the clock, not by the pictures: with 100 ms between
+// them and the clock moving 40 ms a picture (a 25 fps source converted in
+// real time), every third picture is shown.
+TEST_F(OutputStageTest, BitmapPreviewsComeAtThePreviewInterval) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 1;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
+  // Each picture meets the output frame hook before the previews.
+  c.FOnOutputFrameHook = [](TObject*, TAVPicture*, Integer, Integer, Integer, Integer, Int64) {
+    qvClock::Advance(40000);
+  };
+  std::vector<Integer> shown;
+  c.FOnPreviewBitmap = [&](TObject*, TObject*, Integer AFrameNumber, Int64) { shown.push_back(AFrameNumber); };
+  TPostHooks hooks;
+  hooks.Include(phBitmap);
+  c.SetPostHooks(hooks);
+  EXPECT_EQ(c.PreviewInterval, 100000);
+  qvClock::Drive(true);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_GE(shown.size(), 7u);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i] - shown[i - 1], 3) << i;
 }
 
 TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {

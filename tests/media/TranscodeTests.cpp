@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -305,6 +306,18 @@ TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
        {{u"map", u"0:1"}, {u"map", u"0:0"}},
        {},
        "Codec type mismatch for mapping #0.1 (Audio) -> #0.0 (Video)"},
+      {"fewer maps than streams",
+       {TClipSpec()},
+       false,
+       {{u"map", u"0:0"}},
+       {},
+       "Number of stream maps must match number of output streams"},
+      {"map with a missing sync stream",
+       {TClipSpec()},
+       false,
+       {{u"map", u"0:0,0:4"}, {u"map", u"0:1"}},
+       {},
+       "Could not find sync stream #0.4"},
       {"volume with audio copy",
        {TClipSpec()},
        false,
@@ -338,6 +351,218 @@ TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
     for (const TStreamReport& st : r.Streams) kinds.push_back(st.Type);
     EXPECT_EQ(kinds, c.Kinds);
   }
+}
+
+// A copied stream is never decoded: whatever wants its decoded frames (a
+// hook, the preview) refuses the copy before anything is written.
+TEST_F(TranscodeTest, StreamCopyIsRefusedToWhatWantsDecodedFrames) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec::Tiny(0.3));
+  struct TCase {
+    const char16_t* Option;
+    std::function<void(TCustomFFmpeg&)> Wire;
+    const char* Fatal;
+  };
+  const TCase cases[] = {
+      {u"vcodec",
+       [](TCustomFFmpeg& c) {
+         TPostHooks hooks;
+         hooks.Include(phPreview);
+         c.SetPostHooks(hooks);
+       },
+       "-vcodec copy and PostHooks are incompatible (frames are not decoded)"},
+      {u"vcodec",
+       [](TCustomFFmpeg& c) { c.FOnInputVideoHook = [](TObject*, TObject*, Integer, Int64, bool&, bool&) {}; },
+       "-vcodec copy and VideoHook are incompatible (frames are not decoded)"},
+      {u"vcodec",
+       [](TCustomFFmpeg& c) {
+         c.FOnOutputFrameHook = [](TObject*, TAVPicture*, Integer, Integer, Integer, Integer, Int64) {};
+       },
+       "-vcodec copy and FrameHook are incompatible (frames are not decoded)"},
+      {u"acodec",
+       [](TCustomFFmpeg& c) { c.FOnAudioHook = [](TObject*, Int64, void*, Integer, Integer, Integer, Integer) {}; },
+       "-acodec copy and AudioHook are incompatible (frames are not decoded)"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Fatal);
+    const std::string out = Path("out.mkv");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(t.Option, u"copy");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    t.Wire(c);
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), t.Fatal);
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// A frame rate finer than a millisecond is noted where the muxer would
+// write a picture for every tick (AVI), not where pictures keep their own
+// times (Matroska), and not when the sync keeps every picture once.
+TEST_F(TranscodeTest, AVeryHighFrameRateIsNotedForConstantRateMuxersOnly) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec = TClipSpec::Tiny(0.1);
+  spec.AudioCodec.clear();
+  MakeClip(in, spec);
+  const struct {
+    const char* Output;
+    const char16_t* Sync;  // nullptr: automatic
+    bool Noted;
+  } cases[] = {
+      {"out.avi", nullptr, true}, {"out.mkv", nullptr, false}, {"vfr.avi", u"2", false}, {"cfr.mkv", u"1", true}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.Output);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"r", u"2000");
+    if (t.Sync) c.SetExtOption(u"vsync", t.Sync);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(t.Output))), 1);
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    Integer noted = 0;
+    for (const String& line : Log.Texts())
+      if (line.find(u"Frame rate very high for a muxer not effciciently supporting it.") != String::npos) ++noted;
+    EXPECT_EQ(noted, t.Noted ? 1 : 0);
+  }
+}
+
+// Forced key frames: each listed time makes the first picture at or past it
+// a key picture, however long the encoder's own group of pictures.
+TEST_F(TranscodeTest, ForcedKeyFramesStartAtTheirTimes) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  MakeClip(in, spec);
+  for (const auto& [times, keys] : {std::pair<const char16_t*, Integer>{u"", 1}, {u"0.5,1.2", 3}, {u"0.5,0.52,1", 4}}) {
+    SCOPED_TRACE(S(times));
+    const std::string out = Path("out.mkv");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"g", u"1000");
+    c.SetExtOption(u"force_key_frames", times);
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    EXPECT_EQ(r.Find(0)->Packets, 50);
+    EXPECT_EQ(r.Find(0)->KeyPackets, keys);
+  }
+  TCustomFFmpeg bad(4);
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"force_key_frames", u"0.5,soon");
+  EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.mkv"))), -1);
+  EXPECT_EQ(S(bad.LastErrMsg()), "new_video_stream fail: Invalid duration specification for force_key_frames: soon");
+}
+
+// The chapters of the output's window: those that end before it are left
+// out, the others are moved to its start and cut at its end. Chapter and
+// metadata maps that name nothing are refused.
+TEST_F(TranscodeTest, ChaptersAreCutToTheOutputsWindowAndMetadataFollowsItsMaps) {
+  const std::string clip = Path("clip.mkv"), in = Path("in.mkv"), meta = Path("chapters.txt");
+  MakeClip(clip, TClipSpec::Tiny(4));
+  qvTest::WriteFile(meta,
+                    ";FFMETADATA1\n"
+                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=A\n"
+                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=B\n"
+                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=4000\ntitle=C\n"
+                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3500\nEND=4000\ntitle=D\n");
+  const TToolResult made = RunTool(
+      {"ffmpeg", "-v", "error", "-y", "-i", clip, "-i", meta, "-map", "0", "-map_chapters", "1", "-c", "copy", in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  // Each chapter as "title start end" in milliseconds.
+  auto chapters = [](const std::string& APath) {
+    std::vector<std::string> list;
+    AVFormatContext* ctx = nullptr;
+    if (FFAPI::avformat_open_input(&ctx, APath.c_str(), nullptr, nullptr) < 0) return list;
+    for (unsigned i = 0; i < ctx->nb_chapters; ++i) {
+      const AVChapter* ch = ctx->chapters[i];
+      const AVDictionaryEntry* title = FFAPI::av_dict_get(ch->metadata, "title", nullptr, 0);
+      list.push_back(std::string(title ? title->value : "-") + " " +
+                     std::to_string(FFAPI::av_rescale_q(ch->start, ch->time_base, AVRational{1, 1000})) + " " +
+                     std::to_string(FFAPI::av_rescale_q(ch->end, ch->time_base, AVRational{1, 1000})));
+    }
+    FFAPI::avformat_close_input(&ctx);
+    return list;
+  };
+  ASSERT_EQ(chapters(in).size(), 4u);
+  const std::string out = Path("out.mkv");
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"ss", u"1.5");
+  c.SetExtOption(u"t", u"1.5");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(chapters(out), (std::vector<std::string>{"B 0 1000", "C 1000 1500"}));
+
+  TCustomFFmpeg bad(4);
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"map_chapters", u"0:1");
+  ASSERT_EQ(bad.OpenOutputFile(W(Path("bad.mkv"))), 1);
+  Run(bad);
+  EXPECT_EQ(S(bad.FatalMessage()), "Invalid input file index 1 in chapter mapping.");
+
+  // A metadata map copies a chapter's title to the output's stream; an
+  // index that names nothing is refused.
+  const std::string mapped = Path("mapped.mkv");
+  TCustomFFmpeg mapper(4);
+  ASSERT_TRUE(mapper.OpenInputFile(W(in)));
+  mapper.SetExtOption(u"map_metadata", u"0,s0:0,c1");
+  ASSERT_EQ(mapper.OpenOutputFile(W(mapped)), 1);
+  Run(mapper);
+  ASSERT_TRUE(mapper.Finished()) << S(mapper.FatalMessage());
+  AVFormatContext* ctx = nullptr;
+  ASSERT_GE(FFAPI::avformat_open_input(&ctx, mapped.c_str(), nullptr, nullptr), 0);
+  const AVDictionaryEntry* title = FFAPI::av_dict_get(ctx->streams[0]->metadata, "title", nullptr, 0);
+  EXPECT_STREQ(title ? title->value : "", "B");
+  FFAPI::avformat_close_input(&ctx);
+  for (const auto& [map, fatal] :
+       {std::pair<const char16_t*, const char*>{u"0,s5:0", "Invalid stream index 5 while processing metadata maps"},
+        {u"0:0,c7", "Invalid chapter index 7 while processing metadata maps"},
+        {u"1:0", "Invalid output file index 1 while processing metadata maps"}}) {
+    TCustomFFmpeg wrong(4);
+    ASSERT_TRUE(wrong.OpenInputFile(W(in)));
+    wrong.SetExtOption(u"map_metadata", map);
+    ASSERT_EQ(wrong.OpenOutputFile(W(Path("wrong.mkv"))), 1);
+    Run(wrong);
+    EXPECT_EQ(S(wrong.FatalMessage()), fatal);
+  }
+}
+
+// The mapping is logged stream by stream, with the sync stream where a map
+// names another; a filter chain that cannot be built ends the run with the
+// reason.
+TEST_F(TranscodeTest, TheMappingIsLoggedAndABadFilterChainIsRefused) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec::Tiny(0.3));
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"map", u"0:0,0:1");
+  c.SetExtOption(u"map", u"0:1");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<String> lines = Log.Texts();
+  const auto at = std::find(lines.begin(), lines.end(), String(u"Stream mapping:"));
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, 3);
+  EXPECT_EQ(S(at[1]), "  Stream #0.0 -> #0.0 (Video) [sync #0.1 (Audio)]");
+  EXPECT_EQ(S(at[2]), "  Stream #0.1 -> #0.1 (Audio)");
+
+  TCustomFFmpeg bad(4);
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"vf", u"nosuchfilter");
+  ASSERT_EQ(bad.OpenOutputFile(W(Path("bad.mkv"))), 1);
+  Run(bad);
+  EXPECT_FALSE(bad.Finished());
+  EXPECT_EQ(S(bad.FatalMessage()).rfind("Error opening filters: nosuchfilter: ", 0), 0u) << S(bad.FatalMessage());
 }
 
 // A lossless encoder that takes a format earlier in the order u8, s16,
