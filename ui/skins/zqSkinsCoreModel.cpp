@@ -6,23 +6,53 @@
 #include "core/Resources.h"
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"
+#include "core/TypInfo.h"
 #include "core/Units.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqSkinsCore.h"
 
+namespace {
+
+// The rectangle's and the size's parts are published by their index, so
+// that a property editor or a form reads and sets them one by one.
+template <class C, Integer I>
+TPropInfo SkinsModelPartProp(const char16_t* AName) {
+  TPropInfo result;
+  result.Name = AName;
+  result.Kind = tkInteger;
+  result.HasDefault = true;
+  result.GetOrd = [](TObject* o) -> Int64 { return static_cast<C*>(o)->GetValueByIndex(I); };
+  result.SetOrd = [](TObject* o, Int64 v) { static_cast<C*>(o)->SetValueByIndex(I, Integer(v)); };
+  return result;
+}
+
+const TPropInfo SkinsModelRectProps[] = {
+    SkinsModelPartProp<TzqSkinRectProperty, 0>(u"Left"), SkinsModelPartProp<TzqSkinRectProperty, 1>(u"Top"),
+    SkinsModelPartProp<TzqSkinRectProperty, 2>(u"Right"), SkinsModelPartProp<TzqSkinRectProperty, 3>(u"Bottom")};
+
+const TPropInfo SkinsModelSizeProps[] = {SkinsModelPartProp<TzqSkinSizeProperty, 0>(u"cx"),
+                                         SkinsModelPartProp<TzqSkinSizeProperty, 1>(u"cy")};
+
+// The sides are owned: read and changed in place, never replaced.
+const TPropInfo SkinsModelBordersProps[] = {
+    QV_PROP_CLASS_RO(TzqSkinBorders, Left, TzqSkinBorder), QV_PROP_CLASS_RO(TzqSkinBorders, Top, TzqSkinBorder),
+    QV_PROP_CLASS_RO(TzqSkinBorders, Right, TzqSkinBorder), QV_PROP_CLASS_RO(TzqSkinBorders, Bottom, TzqSkinBorder)};
+
+}  // namespace
+
 QV_CLASS_IMPL(TzqSkinCustomPersistentObject, TPersistent)
 QV_CLASS_IMPL(TzqSkinProperty, TzqSkinCustomPersistentObject)
 QV_CLASS_IMPL(TzqSkinIntegerProperty, TzqSkinProperty)
 QV_CLASS_IMPL(TzqSkinBooleanProperty, TzqSkinProperty)
 QV_CLASS_IMPL(TzqSkinColor, TzqSkinProperty)
-QV_CLASS_IMPL(TzqSkinRectProperty, TzqSkinProperty)
-QV_CLASS_IMPL(TzqSkinSizeProperty, TzqSkinProperty)
+QV_CLASS_IMPL_PUBLISHED(TzqSkinRectProperty, TzqSkinProperty, SkinsModelRectProps)
+QV_CLASS_IMPL_PUBLISHED(TzqSkinSizeProperty, TzqSkinProperty, SkinsModelSizeProps)
 QV_CLASS_IMPL(TzqSkinStringProperty, TzqSkinProperty)
 QV_CLASS_IMPL(TzqSkinWideStringProperty, TzqSkinStringProperty)
 QV_CLASS_IMPL(TzqSkinBorder, TzqSkinProperty)
-QV_CLASS_IMPL(TzqSkinBorders, TzqSkinProperty)
+QV_CLASS_IMPL_PUBLISHED(TzqSkinBorders, TzqSkinProperty, SkinsModelBordersProps)
 QV_CLASS_IMPL(TzqSkinCustomPersistentObjectList, TcxObjectList)
 QV_CLASS_IMPL(TzqSkinProperties, TzqSkinCustomPersistentObjectList)
 QV_CLASS_IMPL(TzqSkinColors, TzqSkinProperties)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SkinsCoreTestUtil.h"
+#include "core/TypInfo.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 namespace {
@@ -224,3 +225,33 @@ TEST_F(TSkinsCoreModelTest, DeletingAndExchanging) {
 }
 
 }  // namespace
+
+// A property editor reaches the parts of a rectangle, a size and the border
+// sides through the published properties, and a change there travels up.
+TEST_F(TSkinsCoreModelTest, RectSizeAndBorderPartsArePublished) {
+  TzqSkin skin(u"Published");
+  TzqSkinElement* e = skin.AddGroup(u"Common")->AddElement(u"Button");
+  auto* rect = static_cast<TzqSkinRectProperty*>(e->AddProperty(u"Margins", TzqSkinRectProperty::StaticClass()));
+  auto* size = static_cast<TzqSkinSizeProperty*>(e->AddProperty(u"Size", TzqSkinSizeProperty::StaticClass()));
+  const struct {
+    TzqSkinProperty* Object;
+    const char16_t* Name;
+    Int64 Value;
+  } parts[] = {{rect, u"Left", 1}, {rect, u"Top", 2}, {rect, u"Right", 30}, {rect, u"Bottom", 40},
+               {size, u"cx", 5},   {size, u"cy", 6}};
+  for (const auto& part : parts) {
+    SCOPED_TRACE(testing::Message() << "part " << (&part - parts));
+    ASSERT_NE(nullptr, GetPropInfo(part.Object, part.Name));
+    EXPECT_EQ(0, GetOrdProp(part.Object, part.Name)) << "starts empty";
+    skin.ClearModified();
+    SetOrdProp(part.Object, part.Name, part.Value);
+    EXPECT_EQ(part.Value, GetOrdProp(part.Object, part.Name));
+    EXPECT_TRUE(skin.Modified()) << "changed the skin";
+  }
+  EXPECT_EQ((TRect{1, 2, 30, 40}), rect->Rect());
+  EXPECT_EQ((TSize{5, 6}), size->Value());
+
+  const char16_t* const sides[] = {u"Left", u"Top", u"Right", u"Bottom"};
+  for (Integer side = bLeft; side <= bBottom; ++side)
+    EXPECT_EQ(e->Borders()->Items(TcxBorder(side)), GetObjectProp(e->Borders(), sides[side])) << side;
+}
