@@ -237,8 +237,8 @@ TEST_F(TSkinsCoreModelTest, RectSizeAndBorderPartsArePublished) {
     TzqSkinProperty* Object;
     const char16_t* Name;
     Int64 Value;
-  } parts[] = {{rect, u"Left", 1}, {rect, u"Top", 2}, {rect, u"Right", 30}, {rect, u"Bottom", 40},
-               {size, u"cx", 5},   {size, u"cy", 6}};
+  } parts[] = {{rect, u"Left", 1},    {rect, u"Top", 2}, {rect, u"Right", 30},
+               {rect, u"Bottom", 40}, {size, u"cx", 5},  {size, u"cy", 6}};
   for (const auto& part : parts) {
     SCOPED_TRACE(testing::Message() << "part " << (&part - parts));
     ASSERT_NE(nullptr, GetPropInfo(part.Object, part.Name));
