@@ -88,6 +88,7 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
   TCustomPlayer* player = is->Owner;
   AVCodecContext* dec = is->video_dec;
   for (;;) {
+    // AVERROR_EOF: drained at the end of input, until a seek's flush.
     const int r = FFAPI::avcodec_receive_frame(dec, frame);
     if (r >= 0) {
       const Integer reorder = player->decoder_reorder_pts();
@@ -120,18 +121,15 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
       return 0;
     }
     const bool empty = pkt.size == 0 && !pkt.data;
-    const int s = FFAPI::avcodec_send_packet(dec, empty ? nullptr : &pkt);
-    FFAPI::av_packet_unref(&pkt);
-    if (empty) {
-      const int d = FFAPI::avcodec_receive_frame(dec, frame);
-      if (d >= 0) {
-        FFAPI::av_frame_unref(frame);
-        // A drained picture is rare: let the loop take the rest normally.
-      }
-      if (s == AVERROR_EOF || d == AVERROR_EOF || d == AVERROR(EAGAIN))
-        if (!is->EventEOF) CheckPosition(is);
+    if (empty && r == AVERROR_EOF) {
+      // Every picture the decoder held back is out: the end is near.
+      if (!is->EventEOF) CheckPosition(is);
       return 0;
     }
+    // The end of input drains the decoder: the pictures it held back (to
+    // reorder them, or on its threads) come out through the loop above.
+    FFAPI::avcodec_send_packet(dec, empty ? nullptr : &pkt);
+    FFAPI::av_packet_unref(&pkt);
   }
 }
 

@@ -248,6 +248,15 @@ TEST_F(PlayerTest, PacketQueueGetAnswersAbortEmptyAndFlushPacket) {
   EXPECT_EQ(q.nb_packets, 0);
   EXPECT_EQ(flush->data, flushData);
 
+  // The end-of-input packet stays without payload: the decoder is drained by it.
+  FFAPI::av_packet_unref(pkt);
+  pkt->stream_index = 3;
+  ASSERT_EQ(FFPlay::PacketQueuePut(sdl, q, pkt, flush), 0);
+  ASSERT_EQ(FFPlay::PacketQueueGet(sdl, q, &out, false), 1);
+  EXPECT_EQ(out.data, nullptr);
+  EXPECT_EQ(out.size, 0);
+  EXPECT_EQ(out.stream_index, 3);
+
   FFAPI::av_new_packet(pkt, 10);
   FFPlay::PacketQueuePut(sdl, q, pkt, flush);
   FFPlay::PacketQueueAbort(sdl, q);
@@ -1036,6 +1045,44 @@ TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
   }
   player->Stop(true);
   player->OnState = nullptr;
+}
+
+// A decoder holds pictures back (to reorder them, or on its threads) until
+// the end of input drains it: every one of them reaches the picture ring.
+TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
+  const std::string clip = Temp.Path().string() + "/held.mkv";
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.AudioCodec.clear();
+  spec.BFrames = 2;
+  MakeClip(clip, spec);
+  const size_t pictures = DecodeAll(clip, AVMEDIA_TYPE_VIDEO).Pictures.size();
+  ASSERT_EQ(pictures, 10u);
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 1000000000;
+  auto player = NewPlayer();
+  player->SetFrameHook(true);
+  std::mutex lock;
+  std::vector<Int64> hooked;
+  player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
+    std::lock_guard guard(lock);
+    hooked.push_back(pts);
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  // Time moves a frame on at each look.
+  auto seen = [&] {
+    std::lock_guard guard(lock);
+    return hooked.size();
+  };
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        gFakeNow += 100000;
+        return player->PlayState() == psEnd && seen() >= pictures;
+      },
+      3000));
+  player->Stop(true);
+  std::lock_guard guard(lock);
+  ASSERT_EQ(hooked.size(), pictures);
+  for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
 }
 
 TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
