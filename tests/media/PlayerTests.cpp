@@ -365,6 +365,36 @@ TEST_F(PlayerTest, SecondSeekWhilePendingIsIgnored) {
   EXPECT_TRUE(player.Seeking());
 }
 
+// A resume lets the pause count neither toward the next picture's due time
+// nor, for an input that cannot pause itself, toward the video clock.
+TEST_F(PlayerTest, ResumingShiftsTheFrameTimerByThePause) {
+  FFPlay::SetClock(FakeClock);
+  TCustomPlayer player;
+  struct TRow {
+    int ReadPauseReturn;
+    double ClockAfter;  // video clock right after the resume
+  } rows[] = {{AVERROR(ENOSYS), 5.0}, {0, 8.0}};
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = &player;
+    player.Priv().OpeningState = &is;
+    gFakeNow = 100000000;  // the picture at 5 s shown at 100 s
+    is.video_current_pts = 5.0;
+    is.video_current_pts_drift = 5.0 - 100.0;
+    is.frame_timer = 100.04;
+    FFPlay::StreamTogglePause(&is);
+    EXPECT_EQ(is.paused, 1);
+    gFakeNow = 103000000;  // paused for 3 s
+    EXPECT_DOUBLE_EQ(FFPlay::GetVideoClock(&is), 5.0);
+    is.read_pause_return = row.ReadPauseReturn;
+    FFPlay::StreamTogglePause(&is);
+    EXPECT_EQ(is.paused, 0);
+    EXPECT_NEAR(is.frame_timer, 103.04, 1e-9) << row.ReadPauseReturn;
+    EXPECT_NEAR(FFPlay::GetVideoClock(&is), row.ClockAfter, 1e-9) << row.ReadPauseReturn;
+    player.Priv().OpeningState = nullptr;
+  }
+}
+
 // ---- audio
 
 TEST_F(PlayerTest, DiskCaptureOfAToneEqualsItsDecode) {
@@ -783,34 +813,39 @@ TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   EXPECT_TRUE(WaitUntil([&] { return states.back() == psStop; }));
 }
 
-// Copies the streams of one kind into a new file, AOffset seconds later.
-void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset = 0) {
+// Copies the streams of one kind into a new file, AOffset seconds later,
+// each ACopies times over.
+void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset = 0,
+                 int ACopies = 1) {
   AVFormatContext* in = nullptr;
   ASSERT_GE(FFAPI::avformat_open_input(&in, AFrom.c_str(), nullptr, nullptr), 0);
   ASSERT_GE(FFAPI::avformat_find_stream_info(in, nullptr), 0);
   AVFormatContext* out = nullptr;
   FFAPI::avformat_alloc_output_context2(&out, nullptr, nullptr, ATo.c_str());
-  std::vector<int> map(in->nb_streams, -1);
-  for (unsigned i = 0; i < in->nb_streams; ++i) {
-    if (in->streams[i]->codecpar->codec_type != AType) continue;
-    AVStream* st = FFAPI::avformat_new_stream(out, nullptr);
-    FFAPI::avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar);
-    st->time_base = in->streams[i]->time_base;
-    map[i] = st->index;
-  }
+  std::vector<std::vector<int>> map(in->nb_streams);
+  for (int copy = 0; copy < ACopies; ++copy)
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+      if (in->streams[i]->codecpar->codec_type != AType) continue;
+      AVStream* st = FFAPI::avformat_new_stream(out, nullptr);
+      FFAPI::avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar);
+      st->time_base = in->streams[i]->time_base;
+      map[i].push_back(st->index);
+    }
   FFAPI::avio_open2(&out->pb, ATo.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr);
   ASSERT_GE(FFAPI::avformat_write_header(out, nullptr), 0);
   AVPacket* pkt = FFAPI::av_packet_alloc();
   while (FFAPI::av_read_frame(in, pkt) >= 0) {
-    const int to = map[pkt->stream_index];
-    if (to >= 0) {
-      const AVRational tb = in->streams[pkt->stream_index]->time_base;
-      const int64_t shift = std::llround(AOffset * tb.den / tb.num);
-      if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += shift;
-      if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += shift;
-      FFAPI::av_packet_rescale_ts(pkt, tb, out->streams[to]->time_base);
-      pkt->stream_index = to;
-      FFAPI::av_interleaved_write_frame(out, pkt);
+    const AVRational tb = in->streams[pkt->stream_index]->time_base;
+    const int64_t shift = std::llround(AOffset * tb.den / tb.num);
+    if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += shift;
+    if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += shift;
+    for (const int to : map[pkt->stream_index]) {
+      AVPacket* copy = FFAPI::av_packet_alloc();
+      FFAPI::av_packet_ref(copy, pkt);
+      FFAPI::av_packet_rescale_ts(copy, tb, out->streams[to]->time_base);
+      copy->stream_index = to;
+      FFAPI::av_interleaved_write_frame(out, copy);
+      FFAPI::av_packet_free(&copy);
     }
     FFAPI::av_packet_unref(pkt);
   }
@@ -892,6 +927,51 @@ TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
   ASSERT_TRUE(WaitUntil([&] { return first >= 0; }));
   // Counted from the file's start (2 s): 12 s of its clock is 10 s.
   EXPECT_NEAR(first / 1e6, 10.0, 0.05);
+  player->Stop(true);
+}
+
+// The queue whose end a test watches, and what was put into it meanwhile.
+TPacketQueue* gEndingQueue = nullptr;
+std::atomic<int> gPutWhileEnding{-1};
+decltype(TSDLEntries::SDL_DestroyMutex) gRealDestroyMutex = nullptr;
+
+// Ends a watched queue's lock only after the read thread had the time to
+// put the packets it read meanwhile: into a queue that ends, they are lost
+// with it, or land in a freed lock.
+void WatchingDestroyMutex(SDL_mutex* AMutex) {
+  if (gEndingQueue && AMutex == gEndingQueue->mutex) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (gEndingQueue->nb_packets == 0 && std::chrono::steady_clock::now() < end) Sleep(1);
+    gPutWhileEnding = gEndingQueue->nb_packets;
+  }
+  gRealDestroyMutex(AMutex);
+}
+
+TEST_F(PlayerTest, SwitchingTheSoundWhileReadingPutsNoPacketIntoTheQueueThatEnds) {
+  // Two sound streams of raw samples, more than the queue holds: the read
+  // thread is still reading both when the switch comes.
+  const std::string tone = Temp.Path().string() + "/tone.mkv";
+  TClipSpec spec;
+  spec.VideoCodec.clear();
+  spec.AudioCodec = "pcm_s16le";
+  spec.Seconds = 20;
+  MakeClip(tone, spec);
+  const std::string two = Temp.Path().string() + "/two.mkv";
+  KeepStreams(tone, two, AVMEDIA_TYPE_AUDIO, 0, 2);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  gRealDestroyMutex = p.SDL.SDL_DestroyMutex;
+  p.SDL.SDL_DestroyMutex = WatchingDestroyMutex;
+  ASSERT_TRUE(player->Open(UTF8ToString(two))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_EQ(player->AudioStreamIndex(), 0);
+  gPutWhileEnding = -1;
+  gEndingQueue = &p.VideoState.load()->audioq;
+  player->SetAudioStreamIndex(1);
+  gEndingQueue = nullptr;
+  EXPECT_EQ(gPutWhileEnding, 0);
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  // The new stream's packets come to its queue.
+  EXPECT_TRUE(WaitUntil([&] { return p.VideoState.load()->audioq.nb_packets > 0; }));
   player->Stop(true);
 }
 
