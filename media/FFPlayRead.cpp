@@ -268,7 +268,9 @@ bool ReadLoop(TVideoState* is) {
       }
       idle = QueuesFull(is);
       if (!idle && is->eof && is->video_stream >= 0) {
-        EndOfInputPacket(is);
+        // One at a time: while the video thread is paused at the end, the
+        // queue does not grow by one every turn.
+        if (is->videoq.nb_packets == 0) EndOfInputPacket(is);
         p.PictEvent.SetEvent();
       }
     }

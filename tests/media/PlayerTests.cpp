@@ -1165,6 +1165,31 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
 }
 
+// Paused at the end, the read thread goes on turning: it puts no end
+// packet while the last one still waits in the video queue.
+TEST_F(PlayerTest, PausedAtTheEndTheVideoQueueDoesNotGrow) {
+  const std::string clip = Temp.Path().string() + "/end.mkv";
+  MakeClip(clip, TClipSpec::Tiny(0.5));
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 1000000000;
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] {
+    gFakeNow += 100000;
+    return player->PlayState() == psEnd;
+  }));
+  player->Pause();
+  TVideoState* is = p.VideoState;
+  // Each turn at the end signals the picture event: count twenty of them.
+  for (int turn = 0; turn < 20; ++turn) {
+    p.PictEvent.ResetEvent();
+    ASSERT_EQ(p.PictEvent.WaitFor(5000), wrSignaled) << turn;
+  }
+  EXPECT_LE(is->videoq.nb_packets, 1);
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
   const std::string clip = VideoClip(Temp);
   auto player = NewPlayer();
