@@ -82,7 +82,8 @@ void AdvanceRing(TVideoState* is) {
   p.SDL.SDL_CondSignal(is->pictq_cond);
 }
 
-// 1 a frame, 0 nothing usable now, -1 the queue was aborted.
+// 1 a frame, 0 nothing usable now, -1 the queue was aborted, 2 the end of
+// input with every picture of the decoder out.
 int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
   TPlayerPrivate& p = is->Owner->Priv();
   TCustomPlayer* player = is->Owner;
@@ -124,7 +125,7 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
     if (empty && r == AVERROR_EOF) {
       // Every picture the decoder held back is out: the end is near.
       if (!is->EventEOF) CheckPosition(is);
-      return 0;
+      return 2;
     }
     // The end of input drains the decoder: the pictures it held back (to
     // reorder them, or on its threads) come out through the loop above.
@@ -232,6 +233,9 @@ int SDLCALL VideoThread(void* arg) {
   std::vector<AVFrame*> staged;
   int ret = ConfigureVideoFilters(is);
   const AVRational tb = is->video_st->time_base;
+  // The filters were told of the end of input: they gave what they kept
+  // back, and are made anew for pictures after a seek.
+  bool filtersEnded = false;
   while (ret >= 0) {
     while (is->paused && !is->videoq.abort_request && !(is->seek_req && is->seek_paused) && !is->open_paused &&
            !is->seek_done)
@@ -239,11 +243,25 @@ int SDLCALL VideoThread(void* arg) {
     if (is->videoq.abort_request) break;
     // Pictures waiting in the sink come first; else decode one more.
     int r = FFAPI::av_buffersink_get_frame(is->out_video_filter, filtered);
-    if (r == AVERROR(EAGAIN)) {
+    if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersEnded)) {
       Int64 pts = 0;
       const int got = GetVideoFrame(is, decoded, pts);
       if (got < 0) break;
-      if (got == 0) continue;
+      if (got == 2 && !filtersEnded) {
+        // A filter may keep a picture back until the next one comes (the
+        // deinterlacer does): at the end it gives it now.
+        filtersEnded = true;
+        if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
+        continue;
+      }
+      if (got != 1) continue;
+      if (filtersEnded) {
+        if ((ret = ConfigureVideoFilters(is)) < 0) {
+          FFAPI::av_frame_unref(decoded);
+          break;
+        }
+        filtersEnded = false;
+      }
       decoded->pts = pts;
       if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, decoded, 0) < 0) break;
       continue;

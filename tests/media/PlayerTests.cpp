@@ -1128,7 +1128,9 @@ TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
 }
 
 // A decoder holds pictures back (to reorder them, or on its threads) until
-// the end of input drains it: every one of them reaches the picture ring.
+// the end of input drains it, and so does the deinterlacer until the next
+// picture comes: every picture reaches the picture ring, and a seek at the
+// end shows pictures again.
 TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   const std::string clip = Temp.Path().string() + "/held.mkv";
   TClipSpec spec = TClipSpec::Tiny(1);
@@ -1138,31 +1140,41 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   const size_t pictures = DecodeAll(clip, AVMEDIA_TYPE_VIDEO).Pictures.size();
   ASSERT_EQ(pictures, 10u);
   FFPlay::SetClock(FakeClock);
-  gFakeNow = 1000000000;
-  auto player = NewPlayer();
-  player->SetFrameHook(true);
-  std::mutex lock;
-  std::vector<Int64> hooked;
-  player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
+  for (const bool deinterlace : {false, true}) {
+    SCOPED_TRACE(deinterlace ? "deinterlaced" : "as it is");
+    gFakeNow = 1000000000;
+    auto player = NewPlayer();
+    player->SetDeinterlace(deinterlace);
+    player->SetFrameHook(true);
+    std::mutex lock;
+    std::vector<Int64> hooked;
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
+      std::lock_guard guard(lock);
+      hooked.push_back(pts);
+    };
+    auto seen = [&] {
+      std::lock_guard guard(lock);
+      return hooked.size();
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    // Time moves a frame on at each look.
+    auto playTo = [&](size_t ACount) {
+      return WaitUntil(
+          [&] {
+            gFakeNow += 100000;
+            return player->PlayState() == psEnd && seen() >= ACount;
+          },
+          3000);
+    };
+    EXPECT_TRUE(playTo(pictures));
+    player->Seek(TSeekFlags{sfAny}, false, 0);
+    EXPECT_TRUE(playTo(pictures + 1));
+    player->Stop(true);
     std::lock_guard guard(lock);
-    hooked.push_back(pts);
-  };
-  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
-  // Time moves a frame on at each look.
-  auto seen = [&] {
-    std::lock_guard guard(lock);
-    return hooked.size();
-  };
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        gFakeNow += 100000;
-        return player->PlayState() == psEnd && seen() >= pictures;
-      },
-      3000));
-  player->Stop(true);
-  std::lock_guard guard(lock);
-  ASSERT_EQ(hooked.size(), pictures);
-  for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
+    ASSERT_GT(hooked.size(), pictures);
+    for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
+    EXPECT_EQ(hooked[pictures], 0);
+  }
 }
 
 // Paused at the end, the read thread goes on turning: it puts no end
