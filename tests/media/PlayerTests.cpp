@@ -1159,12 +1159,10 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
     ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
     // Time moves a frame on at each look.
     auto playTo = [&](size_t ACount) {
-      return WaitUntil(
-          [&] {
-            gFakeNow += 100000;
-            return player->PlayState() == psEnd && seen() >= ACount;
-          },
-          3000);
+      return WaitUntil([&] {
+        gFakeNow += 100000;
+        return player->PlayState() == psEnd && seen() >= ACount;
+      });
     };
     EXPECT_TRUE(playTo(pictures));
     player->Seek(TSeekFlags{sfAny}, false, 0);
