@@ -65,11 +65,16 @@ struct TVideoPicture {
   Integer Allocated = 0;
   Integer PixelFormat = -1;
   AVFrame* FilterBuffer = nullptr;
+  // The subtitle blended into the overlay (its Serial, 0 none): a repaint
+  // of the same picture does not blend it over itself again.
+  Cardinal BlendedSerial = 0;
 };
 
 struct TSubPicture {
   Double PTS = 0;
   AVSubtitle sub{};
+  // Counts the decoded subtitles from 1 on.
+  Cardinal Serial = 0;
 };
 
 // A double that several threads read and one writes.
@@ -143,6 +148,7 @@ struct TVideoState {
   TPacketQueue subtitleq;
   TSubPicture subpq[SubPictureQueueSize];
   Integer subpq_size = 0, subpq_rindex = 0, subpq_windex = 0;
+  Cardinal subpq_serial = 0;
   SDL_mutex* subpq_mutex = nullptr;
   SDL_cond* subpq_cond = nullptr;
   Double frame_timer = 0;

@@ -375,6 +375,7 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
                                                           AV_PIX_FMT_YUV420P, p.ScalerFlags, nullptr, nullptr, nullptr);
     if (is->picture_convert_ctx)
       FFAPI::sws_scale(is->picture_convert_ctx, srcData, srcLines, 0, frame->height, dst.data, dst.linesize);
+    vp.BlendedSerial = 0;
     CallVideoHook(is, dst, w, h, pts);
     CallFrameHook(is, dst, w, h, pts);
     p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
@@ -448,11 +449,12 @@ void DisplayPicture(TVideoState* is) {
     TSDLLock lock(p.SDL, is->subpq_mutex);
     if (is->subpq_size > 0) {
       TSubPicture& sp = is->subpq[is->subpq_rindex];
-      if (vp.PTS >= sp.PTS + sp.sub.start_display_time / 1000.0) {
+      if (vp.PTS >= sp.PTS + sp.sub.start_display_time / 1000.0 && vp.BlendedSerial != sp.Serial) {
         p.SDL.SDL_LockYUVOverlay(vp.Overlay);
         TAVPicture pict = OverlayPicture(vp.Overlay);
         for (unsigned i = 0; i < sp.sub.num_rects; i++) BlendSubtitle(pict, sp.sub.rects[i], vp.Width, vp.Height);
         p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+        vp.BlendedSerial = sp.Serial;
       }
     }
   }

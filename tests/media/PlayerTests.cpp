@@ -1549,6 +1549,54 @@ TEST_F(PlayerTest, ASubtitleIsBlendedInsideItsRectangleOnly) {
   EXPECT_EQ(u[1 * 4 + 1], 128);
 }
 
+// A paused picture is painted again on each repaint: its subtitle is
+// blended into it once, not over itself each time.
+TEST_F(PlayerTest, ARepaintDoesNotBlendTheSubtitleAgain) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = p.SDL.SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  TVideoState is;
+  is.Owner = player.get();
+  is.width = 64;
+  is.height = 48;
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  TVideoPicture& vp = is.pictq[0];
+  vp.Width = vp.Height = 8;
+  vp.Overlay = p.SDL.SDL_CreateYUVOverlay(8, 8, SDL_YV12_OVERLAY, p.Screen);
+  ASSERT_NE(vp.Overlay, nullptr);
+  p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+  for (int r = 0; r < 8; ++r) std::memset(vp.Overlay->pixels[0] + r * vp.Overlay->pitches[0], 100, 8);
+  p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+  // A half-transparent white 2 x 2 rectangle.
+  uint8_t index[4] = {};
+  uint32_t palette[1] = {0x80EB8080};
+  AVSubtitleRect rect{};
+  rect.w = rect.h = 2;
+  rect.nb_colors = 1;
+  rect.data[0] = index;
+  rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+  rect.linesize[0] = 2;
+  AVSubtitleRect* rects[1] = {&rect};
+  TSubPicture& sp = is.subpq[0];
+  sp.sub.num_rects = 1;
+  sp.sub.rects = rects;
+  sp.Serial = 1;
+  is.subpq_size = 1;
+  for (int paint = 0; paint < 3; ++paint) FFPlay::DisplayPicture(&is);
+  EXPECT_EQ(vp.Overlay->pixels[0][0], (100 * 127 + 235 * 128) / 255);
+  EXPECT_EQ(vp.Overlay->pixels[0][2], 100);
+  sp.sub.rects = nullptr;
+  sp.sub.num_rects = 0;
+  p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+  vp.Overlay = nullptr;
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  is.subpq_mutex = nullptr;
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
 TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
   const std::string clip = Temp.Path().string() + "/subs.mkv";
   TClipSpec spec;
