@@ -34,8 +34,6 @@ constexpr Integer SampleCorrectionPercentMax = 10;
 constexpr Integer AudioDiffAvgNB = 20;
 constexpr Integer SDLAudioBufferFrames = 1024;
 constexpr Int64 NoBlockingRead = INT64_MAX;
-// Pictures are not shown yet: files play as with DisableVideo.
-constexpr bool VideoPathBuilt = true;
 
 // SDL events of the player, from SDL's first user event on.
 constexpr int FF_ALLOC_EVENT = SDL_USEREVENT;
@@ -67,11 +65,16 @@ struct TVideoPicture {
   Integer Allocated = 0;
   Integer PixelFormat = -1;
   AVFrame* FilterBuffer = nullptr;
+  // The subtitle blended into the overlay (its Serial, 0 none): a repaint
+  // of the same picture does not blend it over itself again.
+  Cardinal BlendedSerial = 0;
 };
 
 struct TSubPicture {
   Double PTS = 0;
   AVSubtitle sub{};
+  // Counts the decoded subtitles from 1 on.
+  Cardinal Serial = 0;
 };
 
 // A double that several threads read and one writes.
@@ -145,6 +148,7 @@ struct TVideoState {
   TPacketQueue subtitleq;
   TSubPicture subpq[SubPictureQueueSize];
   Integer subpq_size = 0, subpq_rindex = 0, subpq_windex = 0;
+  Cardinal subpq_serial = 0;
   SDL_mutex* subpq_mutex = nullptr;
   SDL_cond* subpq_cond = nullptr;
   Double frame_timer = 0;
@@ -194,6 +198,10 @@ struct TVideoState {
   TClockValue frame_delay{0};
   // The read side met the end of input and has not read past it since.
   bool eof = false;
+  // Held by the read thread while it hands packets to the queues, seeks or
+  // flushes, and by the host while it switches a stream: a queue is never
+  // ended under a packet that the read thread puts into it.
+  TCriticalSection stream_lock;
 };
 
 struct TPlayEventEntry {
@@ -329,12 +337,13 @@ struct TPlayerPrivate {
   bool AbortCheck(TObject* Sender);
 };
 
-// Holds the session lock of a player for a scope. On the host's thread the
-// wait for it serves the host's calls: the holder may be another thread
-// that waits for one (a line it logs).
+// Holds the session lock of a player (or another of its locks) for a scope.
+// On the host's thread the wait for it serves the host's calls: the holder
+// may be another thread that waits for one (a line it logs).
 class TSessionGuard {
  public:
-  explicit TSessionGuard(TPlayerPrivate& AP);
+  explicit TSessionGuard(TPlayerPrivate& AP) : TSessionGuard(AP.SessionLock) {}
+  explicit TSessionGuard(TCriticalSection& ALock);
   ~TSessionGuard() { FLock.Release(); }
   TSessionGuard(const TSessionGuard&) = delete;
   TSessionGuard& operator=(const TSessionGuard&) = delete;

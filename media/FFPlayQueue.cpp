@@ -52,10 +52,13 @@ int PacketQueuePut(const TSDLEntries& sdl, TPacketQueue& q, AVPacket* pkt, const
   auto* node = new (std::nothrow) TPacketNode;
   if (!node) return -1;
   node->next = nullptr;
-  if (IsFlushPacket(pkt, flush_pkt)) {
-    // Copied as it stands: the constant payload is never duplicated.
+  if (IsFlushPacket(pkt, flush_pkt) || (!pkt->data && pkt->size == 0)) {
+    // Copied as it stands: the flush packet's constant payload is never
+    // duplicated, and the end-of-input packet keeps having none (a copy
+    // would get an empty buffer, and the decoder would not be drained).
     std::memset(&node->pkt, 0, sizeof(node->pkt));
     node->pkt.data = pkt->data;
+    node->pkt.stream_index = pkt->stream_index;
     node->pkt.pts = node->pkt.dts = AV_NOPTS_VALUE;
     node->pkt.pos = -1;
   } else {

@@ -190,7 +190,7 @@ int ChooseAndOpenStreams(TVideoState* is) {
     return int(AVERROR_STREAM_NOT_FOUND);
   };
   int video = -1, audio = -1, subtitle = -1;
-  const bool noVideo = player->DisableVideo() || !VideoPathBuilt;
+  const bool noVideo = player->DisableVideo();
   if (!noVideo) video = best(AVMEDIA_TYPE_VIDEO, player->wanted_video_stream(), -1);
   if (!player->DisableAudio()) audio = best(AVMEDIA_TYPE_AUDIO, player->wanted_audio_stream(), video);
   if (!noVideo) subtitle = best(AVMEDIA_TYPE_SUBTITLE, player->wanted_subtitle_stream(), audio >= 0 ? audio : video);
@@ -258,20 +258,27 @@ bool ReadLoop(TVideoState* is) {
       else
         FFAPI::av_read_play(is->ic);
     }
-    if (is->seek_req) CarryOutSeek(is);
-    if (is->flush_req) {
-      FlushQueues(is);
-      is->seek_done = 1;
+    bool idle;
+    {
+      std::lock_guard streams(is->stream_lock);
+      if (is->seek_req) CarryOutSeek(is);
+      if (is->flush_req) {
+        FlushQueues(is);
+        is->seek_done = 1;
+      }
+      idle = QueuesFull(is);
+      if (!idle && is->eof && is->video_stream >= 0) {
+        // One at a time: while the video thread is paused at the end, the
+        // queue does not grow by one every turn.
+        if (is->videoq.nb_packets == 0) EndOfInputPacket(is);
+        p.PictEvent.SetEvent();
+      }
     }
-    if (QueuesFull(is)) {
+    if (idle) {
       Sleep(10);
       continue;
     }
     if (is->eof) {
-      if (is->video_stream >= 0) {
-        EndOfInputPacket(is);
-        p.PictEvent.SetEvent();
-      }
       Sleep(10);
       if (is->audioq.size + is->videoq.size + is->subtitleq.size == 0) is->ReachEOF = 1;
       is->eof = false;
@@ -297,12 +304,15 @@ bool ReadLoop(TVideoState* is) {
       Sleep(is->eof ? 0 : 100);
       continue;
     }
-    if (pkt->stream_index == is->audio_stream)
-      PacketQueuePut(p.SDL, is->audioq, pkt, p.flush_pkt);
-    else if (pkt->stream_index == is->video_stream)
-      PacketQueuePut(p.SDL, is->videoq, pkt, p.flush_pkt);
-    else if (pkt->stream_index == is->subtitle_stream)
-      PacketQueuePut(p.SDL, is->subtitleq, pkt, p.flush_pkt);
+    {
+      std::lock_guard streams(is->stream_lock);
+      if (pkt->stream_index == is->audio_stream)
+        PacketQueuePut(p.SDL, is->audioq, pkt, p.flush_pkt);
+      else if (pkt->stream_index == is->video_stream)
+        PacketQueuePut(p.SDL, is->videoq, pkt, p.flush_pkt);
+      else if (pkt->stream_index == is->subtitle_stream)
+        PacketQueuePut(p.SDL, is->subtitleq, pkt, p.flush_pkt);
+    }
     FFAPI::av_packet_unref(pkt);
   }
   FFAPI::av_packet_free(&pkt);
@@ -678,6 +688,7 @@ bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index) {
   if (index < lowest || index >= static_cast<Integer>(is->ic->nb_streams))
     return fail(u"the stream index is not valid.");
   if (index == current) return true;
+  TSessionGuard streams(is->stream_lock);
   if (index == -1) {
     StreamComponentClose(is, current);
     return true;

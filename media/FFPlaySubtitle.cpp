@@ -39,6 +39,7 @@ int SDLCALL SubtitleThread(void* arg) {
     FFAPI::avcodec_decode_subtitle2(is->subtitle_dec, &sp.sub, &got, &pkt);
     if (got && sp.sub.format == 0) {
       sp.PTS = pts;
+      sp.Serial = ++is->subpq_serial;
       for (unsigned i = 0; i < sp.sub.num_rects; i++) {
         AVSubtitleRect* rect = sp.sub.rects[i];
         auto* palette = reinterpret_cast<uint32_t*>(rect->data[1]);

@@ -51,7 +51,7 @@ struct TSDLAllocationsUnreported {
 
 }  // namespace
 
-TSessionGuard::TSessionGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
+TSessionGuard::TSessionGuard(TCriticalSection& ALock) : FLock(ALock) {
   if (GetCurrentThreadId() != MainThreadID()) {
     FLock.Acquire();
     return;

@@ -82,12 +82,14 @@ void AdvanceRing(TVideoState* is) {
   p.SDL.SDL_CondSignal(is->pictq_cond);
 }
 
-// 1 a frame, 0 nothing usable now, -1 the queue was aborted.
+// 1 a frame, 0 nothing usable now, -1 the queue was aborted, 2 the end of
+// input with every picture of the decoder out.
 int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
   TPlayerPrivate& p = is->Owner->Priv();
   TCustomPlayer* player = is->Owner;
   AVCodecContext* dec = is->video_dec;
   for (;;) {
+    // AVERROR_EOF: drained at the end of input, until a seek's flush.
     const int r = FFAPI::avcodec_receive_frame(dec, frame);
     if (r >= 0) {
       const Integer reorder = player->decoder_reorder_pts();
@@ -120,18 +122,15 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
       return 0;
     }
     const bool empty = pkt.size == 0 && !pkt.data;
-    const int s = FFAPI::avcodec_send_packet(dec, empty ? nullptr : &pkt);
-    FFAPI::av_packet_unref(&pkt);
-    if (empty) {
-      const int d = FFAPI::avcodec_receive_frame(dec, frame);
-      if (d >= 0) {
-        FFAPI::av_frame_unref(frame);
-        // A drained picture is rare: let the loop take the rest normally.
-      }
-      if (s == AVERROR_EOF || d == AVERROR_EOF || d == AVERROR(EAGAIN))
-        if (!is->EventEOF) CheckPosition(is);
-      return 0;
+    if (empty && r == AVERROR_EOF) {
+      // Every picture the decoder held back is out: the end is near.
+      if (!is->EventEOF) CheckPosition(is);
+      return 2;
     }
+    // The end of input drains the decoder: the pictures it held back (to
+    // reorder them, or on its threads) come out through the loop above.
+    FFAPI::avcodec_send_packet(dec, empty ? nullptr : &pkt);
+    FFAPI::av_packet_unref(&pkt);
   }
 }
 
@@ -234,6 +233,9 @@ int SDLCALL VideoThread(void* arg) {
   std::vector<AVFrame*> staged;
   int ret = ConfigureVideoFilters(is);
   const AVRational tb = is->video_st->time_base;
+  // The filters were told of the end of input: they gave what they kept
+  // back, and are made anew for pictures after a seek.
+  bool filtersEnded = false;
   while (ret >= 0) {
     while (is->paused && !is->videoq.abort_request && !(is->seek_req && is->seek_paused) && !is->open_paused &&
            !is->seek_done)
@@ -241,11 +243,25 @@ int SDLCALL VideoThread(void* arg) {
     if (is->videoq.abort_request) break;
     // Pictures waiting in the sink come first; else decode one more.
     int r = FFAPI::av_buffersink_get_frame(is->out_video_filter, filtered);
-    if (r == AVERROR(EAGAIN)) {
+    if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersEnded)) {
       Int64 pts = 0;
       const int got = GetVideoFrame(is, decoded, pts);
       if (got < 0) break;
-      if (got == 0) continue;
+      if (got == 2 && !filtersEnded) {
+        // A filter may keep a picture back until the next one comes (the
+        // deinterlacer does): at the end it gives it now.
+        filtersEnded = true;
+        if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
+        continue;
+      }
+      if (got != 1) continue;
+      if (filtersEnded) {
+        if ((ret = ConfigureVideoFilters(is)) < 0) {
+          FFAPI::av_frame_unref(decoded);
+          break;
+        }
+        filtersEnded = false;
+      }
       decoded->pts = pts;
       if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, decoded, 0) < 0) break;
       continue;
@@ -359,6 +375,7 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
                                                           AV_PIX_FMT_YUV420P, p.ScalerFlags, nullptr, nullptr, nullptr);
     if (is->picture_convert_ctx)
       FFAPI::sws_scale(is->picture_convert_ctx, srcData, srcLines, 0, frame->height, dst.data, dst.linesize);
+    vp.BlendedSerial = 0;
     CallVideoHook(is, dst, w, h, pts);
     CallFrameHook(is, dst, w, h, pts);
     p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
@@ -432,11 +449,12 @@ void DisplayPicture(TVideoState* is) {
     TSDLLock lock(p.SDL, is->subpq_mutex);
     if (is->subpq_size > 0) {
       TSubPicture& sp = is->subpq[is->subpq_rindex];
-      if (vp.PTS >= sp.PTS + sp.sub.start_display_time / 1000.0) {
+      if (vp.PTS >= sp.PTS + sp.sub.start_display_time / 1000.0 && vp.BlendedSerial != sp.Serial) {
         p.SDL.SDL_LockYUVOverlay(vp.Overlay);
         TAVPicture pict = OverlayPicture(vp.Overlay);
         for (unsigned i = 0; i < sp.sub.num_rects; i++) BlendSubtitle(pict, sp.sub.rects[i], vp.Width, vp.Height);
         p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+        vp.BlendedSerial = sp.Serial;
       }
     }
   }

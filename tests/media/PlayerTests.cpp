@@ -248,6 +248,15 @@ TEST_F(PlayerTest, PacketQueueGetAnswersAbortEmptyAndFlushPacket) {
   EXPECT_EQ(q.nb_packets, 0);
   EXPECT_EQ(flush->data, flushData);
 
+  // The end-of-input packet stays without payload: the decoder is drained by it.
+  FFAPI::av_packet_unref(pkt);
+  pkt->stream_index = 3;
+  ASSERT_EQ(FFPlay::PacketQueuePut(sdl, q, pkt, flush), 0);
+  ASSERT_EQ(FFPlay::PacketQueueGet(sdl, q, &out, false), 1);
+  EXPECT_EQ(out.data, nullptr);
+  EXPECT_EQ(out.size, 0);
+  EXPECT_EQ(out.stream_index, 3);
+
   FFAPI::av_new_packet(pkt, 10);
   FFPlay::PacketQueuePut(sdl, q, pkt, flush);
   FFPlay::PacketQueueAbort(sdl, q);
@@ -354,6 +363,36 @@ TEST_F(PlayerTest, SecondSeekWhilePendingIsIgnored) {
   EXPECT_EQ(is.seek_pos, 1000);
   EXPECT_EQ(is.seek_flags, 0);
   EXPECT_TRUE(player.Seeking());
+}
+
+// A resume lets the pause count neither toward the next picture's due time
+// nor, for an input that cannot pause itself, toward the video clock.
+TEST_F(PlayerTest, ResumingShiftsTheFrameTimerByThePause) {
+  FFPlay::SetClock(FakeClock);
+  TCustomPlayer player;
+  struct TRow {
+    int ReadPauseReturn;
+    double ClockAfter;  // video clock right after the resume
+  } rows[] = {{AVERROR(ENOSYS), 5.0}, {0, 8.0}};
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = &player;
+    player.Priv().OpeningState = &is;
+    gFakeNow = 100000000;  // the picture at 5 s shown at 100 s
+    is.video_current_pts = 5.0;
+    is.video_current_pts_drift = 5.0 - 100.0;
+    is.frame_timer = 100.04;
+    FFPlay::StreamTogglePause(&is);
+    EXPECT_EQ(is.paused, 1);
+    gFakeNow = 103000000;  // paused for 3 s
+    EXPECT_DOUBLE_EQ(FFPlay::GetVideoClock(&is), 5.0);
+    is.read_pause_return = row.ReadPauseReturn;
+    FFPlay::StreamTogglePause(&is);
+    EXPECT_EQ(is.paused, 0);
+    EXPECT_NEAR(is.frame_timer, 103.04, 1e-9) << row.ReadPauseReturn;
+    EXPECT_NEAR(FFPlay::GetVideoClock(&is), row.ClockAfter, 1e-9) << row.ReadPauseReturn;
+    player.Priv().OpeningState = nullptr;
+  }
 }
 
 // ---- audio
@@ -774,34 +813,39 @@ TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   EXPECT_TRUE(WaitUntil([&] { return states.back() == psStop; }));
 }
 
-// Copies the streams of one kind into a new file, AOffset seconds later.
-void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset = 0) {
+// Copies the streams of one kind into a new file, AOffset seconds later,
+// each ACopies times over.
+void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset = 0,
+                 int ACopies = 1) {
   AVFormatContext* in = nullptr;
   ASSERT_GE(FFAPI::avformat_open_input(&in, AFrom.c_str(), nullptr, nullptr), 0);
   ASSERT_GE(FFAPI::avformat_find_stream_info(in, nullptr), 0);
   AVFormatContext* out = nullptr;
   FFAPI::avformat_alloc_output_context2(&out, nullptr, nullptr, ATo.c_str());
-  std::vector<int> map(in->nb_streams, -1);
-  for (unsigned i = 0; i < in->nb_streams; ++i) {
-    if (in->streams[i]->codecpar->codec_type != AType) continue;
-    AVStream* st = FFAPI::avformat_new_stream(out, nullptr);
-    FFAPI::avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar);
-    st->time_base = in->streams[i]->time_base;
-    map[i] = st->index;
-  }
+  std::vector<std::vector<int>> map(in->nb_streams);
+  for (int copy = 0; copy < ACopies; ++copy)
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+      if (in->streams[i]->codecpar->codec_type != AType) continue;
+      AVStream* st = FFAPI::avformat_new_stream(out, nullptr);
+      FFAPI::avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar);
+      st->time_base = in->streams[i]->time_base;
+      map[i].push_back(st->index);
+    }
   FFAPI::avio_open2(&out->pb, ATo.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr);
   ASSERT_GE(FFAPI::avformat_write_header(out, nullptr), 0);
   AVPacket* pkt = FFAPI::av_packet_alloc();
   while (FFAPI::av_read_frame(in, pkt) >= 0) {
-    const int to = map[pkt->stream_index];
-    if (to >= 0) {
-      const AVRational tb = in->streams[pkt->stream_index]->time_base;
-      const int64_t shift = std::llround(AOffset * tb.den / tb.num);
-      if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += shift;
-      if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += shift;
-      FFAPI::av_packet_rescale_ts(pkt, tb, out->streams[to]->time_base);
-      pkt->stream_index = to;
-      FFAPI::av_interleaved_write_frame(out, pkt);
+    const AVRational tb = in->streams[pkt->stream_index]->time_base;
+    const int64_t shift = std::llround(AOffset * tb.den / tb.num);
+    if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += shift;
+    if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += shift;
+    for (const int to : map[pkt->stream_index]) {
+      AVPacket* copy = FFAPI::av_packet_alloc();
+      FFAPI::av_packet_ref(copy, pkt);
+      FFAPI::av_packet_rescale_ts(copy, tb, out->streams[to]->time_base);
+      copy->stream_index = to;
+      FFAPI::av_interleaved_write_frame(out, copy);
+      FFAPI::av_packet_free(&copy);
     }
     FFAPI::av_packet_unref(pkt);
   }
@@ -883,6 +927,51 @@ TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
   ASSERT_TRUE(WaitUntil([&] { return first >= 0; }));
   // Counted from the file's start (2 s): 12 s of its clock is 10 s.
   EXPECT_NEAR(first / 1e6, 10.0, 0.05);
+  player->Stop(true);
+}
+
+// The queue whose end a test watches, and what was put into it meanwhile.
+TPacketQueue* gEndingQueue = nullptr;
+std::atomic<int> gPutWhileEnding{-1};
+decltype(TSDLEntries::SDL_DestroyMutex) gRealDestroyMutex = nullptr;
+
+// Ends a watched queue's lock only after the read thread had the time to
+// put the packets it read meanwhile: into a queue that ends, they are lost
+// with it, or land in a freed lock.
+void WatchingDestroyMutex(SDL_mutex* AMutex) {
+  if (gEndingQueue && AMutex == gEndingQueue->mutex) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (gEndingQueue->nb_packets == 0 && std::chrono::steady_clock::now() < end) Sleep(1);
+    gPutWhileEnding = gEndingQueue->nb_packets;
+  }
+  gRealDestroyMutex(AMutex);
+}
+
+TEST_F(PlayerTest, SwitchingTheSoundWhileReadingPutsNoPacketIntoTheQueueThatEnds) {
+  // Two sound streams of raw samples, more than the queue holds: the read
+  // thread is still reading both when the switch comes.
+  const std::string tone = Temp.Path().string() + "/tone.mkv";
+  TClipSpec spec;
+  spec.VideoCodec.clear();
+  spec.AudioCodec = "pcm_s16le";
+  spec.Seconds = 20;
+  MakeClip(tone, spec);
+  const std::string two = Temp.Path().string() + "/two.mkv";
+  KeepStreams(tone, two, AVMEDIA_TYPE_AUDIO, 0, 2);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  gRealDestroyMutex = p.SDL.SDL_DestroyMutex;
+  p.SDL.SDL_DestroyMutex = WatchingDestroyMutex;
+  ASSERT_TRUE(player->Open(UTF8ToString(two))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_EQ(player->AudioStreamIndex(), 0);
+  gPutWhileEnding = -1;
+  gEndingQueue = &p.VideoState.load()->audioq;
+  player->SetAudioStreamIndex(1);
+  gEndingQueue = nullptr;
+  EXPECT_EQ(gPutWhileEnding, 0);
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  // The new stream's packets come to its queue.
+  EXPECT_TRUE(WaitUntil([&] { return p.VideoState.load()->audioq.nb_packets > 0; }));
   player->Stop(true);
 }
 
@@ -1041,6 +1130,79 @@ TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
   }
   player->Stop(true);
   player->OnState = nullptr;
+}
+
+// A decoder holds pictures back (to reorder them, or on its threads) until
+// the end of input drains it, and so does the deinterlacer until the next
+// picture comes: every picture reaches the picture ring, and a seek at the
+// end shows pictures again.
+TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
+  const std::string clip = Temp.Path().string() + "/held.mkv";
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.AudioCodec.clear();
+  spec.BFrames = 2;
+  MakeClip(clip, spec);
+  const size_t pictures = DecodeAll(clip, AVMEDIA_TYPE_VIDEO).Pictures.size();
+  ASSERT_EQ(pictures, 10u);
+  FFPlay::SetClock(FakeClock);
+  for (const bool deinterlace : {false, true}) {
+    SCOPED_TRACE(deinterlace ? "deinterlaced" : "as it is");
+    gFakeNow = 1000000000;
+    auto player = NewPlayer();
+    player->SetDeinterlace(deinterlace);
+    player->SetFrameHook(true);
+    std::mutex lock;
+    std::vector<Int64> hooked;
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
+      std::lock_guard guard(lock);
+      hooked.push_back(pts);
+    };
+    auto seen = [&] {
+      std::lock_guard guard(lock);
+      return hooked.size();
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    // Time moves a frame on at each look.
+    auto playTo = [&](size_t ACount) {
+      return WaitUntil([&] {
+        gFakeNow += 100000;
+        return player->PlayState() == psEnd && seen() >= ACount;
+      });
+    };
+    EXPECT_TRUE(playTo(pictures));
+    player->Seek(TSeekFlags{sfAny}, false, 0);
+    EXPECT_TRUE(playTo(pictures + 1));
+    player->Stop(true);
+    std::lock_guard guard(lock);
+    ASSERT_GT(hooked.size(), pictures);
+    for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
+    EXPECT_EQ(hooked[pictures], 0);
+  }
+}
+
+// Paused at the end, the read thread goes on turning: it puts no end
+// packet while the last one still waits in the video queue.
+TEST_F(PlayerTest, PausedAtTheEndTheVideoQueueDoesNotGrow) {
+  const std::string clip = Temp.Path().string() + "/end.mkv";
+  MakeClip(clip, TClipSpec::Tiny(0.5));
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 1000000000;
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] {
+    gFakeNow += 100000;
+    return player->PlayState() == psEnd;
+  }));
+  player->Pause();
+  TVideoState* is = p.VideoState;
+  // Each turn at the end signals the picture event: count twenty of them.
+  for (int turn = 0; turn < 20; ++turn) {
+    p.PictEvent.ResetEvent();
+    ASSERT_EQ(p.PictEvent.WaitFor(5000), wrSignaled) << turn;
+  }
+  EXPECT_LE(is->videoq.nb_packets, 1);
+  player->Stop(true);
 }
 
 TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
@@ -1390,6 +1552,54 @@ TEST_F(PlayerTest, ASubtitleIsBlendedInsideItsRectangleOnly) {
     }
   // The block at (1, 1) covers one pixel of the rectangle: (100 * (255 - 255) + 128 * 255) / 255.
   EXPECT_EQ(u[1 * 4 + 1], 128);
+}
+
+// A paused picture is painted again on each repaint: its subtitle is
+// blended into it once, not over itself each time.
+TEST_F(PlayerTest, ARepaintDoesNotBlendTheSubtitleAgain) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = p.SDL.SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  TVideoState is;
+  is.Owner = player.get();
+  is.width = 64;
+  is.height = 48;
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  TVideoPicture& vp = is.pictq[0];
+  vp.Width = vp.Height = 8;
+  vp.Overlay = p.SDL.SDL_CreateYUVOverlay(8, 8, SDL_YV12_OVERLAY, p.Screen);
+  ASSERT_NE(vp.Overlay, nullptr);
+  p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+  for (int r = 0; r < 8; ++r) std::memset(vp.Overlay->pixels[0] + r * vp.Overlay->pitches[0], 100, 8);
+  p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+  // A half-transparent white 2 x 2 rectangle.
+  uint8_t index[4] = {};
+  uint32_t palette[1] = {0x80EB8080};
+  AVSubtitleRect rect{};
+  rect.w = rect.h = 2;
+  rect.nb_colors = 1;
+  rect.data[0] = index;
+  rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+  rect.linesize[0] = 2;
+  AVSubtitleRect* rects[1] = {&rect};
+  TSubPicture& sp = is.subpq[0];
+  sp.sub.num_rects = 1;
+  sp.sub.rects = rects;
+  sp.Serial = 1;
+  is.subpq_size = 1;
+  for (int paint = 0; paint < 3; ++paint) FFPlay::DisplayPicture(&is);
+  EXPECT_EQ(vp.Overlay->pixels[0][0], (100 * 127 + 235 * 128) / 255);
+  EXPECT_EQ(vp.Overlay->pixels[0][2], 100);
+  sp.sub.rects = nullptr;
+  sp.sub.num_rects = 0;
+  p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+  vp.Overlay = nullptr;
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  is.subpq_mutex = nullptr;
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
 }
 
 TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
