@@ -442,6 +442,8 @@ void TzqSkinForm::WndProc(TMessage& Message) {
 // ---- form helpers ------------------------------------------------------------------------
 
 bool TzqSkinFormHelper::CanUseSkin(TCustomForm* AForm) {
+  // A form without its window is not asked: asking would make the window
+  // from here, before the form itself wants one.
   return AForm && AForm->HandleAllocated() &&
          SendMessageW(AForm->Handle(), cxControls::FormSkinQueryMessage, 0, 0) == 0;
 }
