@@ -380,10 +380,13 @@ void TcxCustomLookAndFeelPainter::DrawHeaderControlSectionText(TcxCanvas* ACanva
 
 void TcxCustomLookAndFeelPainter::DrawHeaderSeparator(TcxCanvas* ACanvas, const TRect& ABounds, Integer AIndentSize,
                                                       TColor AColor, const TcxViewParams& AViewParams) {
-  const Integer indent = std::min(AIndentSize, ABounds.Width() / 2);
+  // Indents wider than half the separator meet: the separator's colour then
+  // shows nowhere, and neither indent reaches past the bounds.
+  const Integer indent = std::clamp(AIndentSize, 0, std::max(ABounds.Width(), 0));
   ACanvas->FillRect(TRect{ABounds.Left, ABounds.Top, ABounds.Left + indent, ABounds.Bottom}, AViewParams);
   ACanvas->FillRect(TRect{ABounds.Right - indent, ABounds.Top, ABounds.Right, ABounds.Bottom}, AViewParams);
-  ACanvas->FillRect(TRect{ABounds.Left + indent, ABounds.Top, ABounds.Right - indent, ABounds.Bottom}, AColor);
+  if (ABounds.Left + indent < ABounds.Right - indent)
+    ACanvas->FillRect(TRect{ABounds.Left + indent, ABounds.Top, ABounds.Right - indent, ABounds.Bottom}, AColor);
 }
 
 void TcxCustomLookAndFeelPainter::DrawSortingArrow(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting,

@@ -575,6 +575,13 @@ TEST_F(BaseDrawing, SmallGlyphsSitWhereTheirGeometrySays) {
          painter.DrawHeaderSeparator(cv, TRect{0, 0, 10, 1}, 2, clBlack, params);
        },
        "rr######rr\n"},
+      {"header separator whose indents meet", 5, 1,
+       [&](TcxCanvas* cv) {
+         TcxViewParams params;
+         params.Color = clRed;
+         painter.DrawHeaderSeparator(cv, TRect{0, 0, 5, 1}, 3, clBlack, params);
+       },
+       "rrrrr\n"},
       {"message box", 6, 4,
        [&](TcxCanvas* cv) {
          painter.DrawMessageBox(cv, TRect{0, 0, 6, 4}, u"", nullptr, clRed);

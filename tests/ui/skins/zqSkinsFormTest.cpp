@@ -540,6 +540,13 @@ TEST_F(FormSkinning, IconicAndMaximizedWindows) {
 TEST_F(FormSkinning, AGrayedCloseCommandDisablesTheCloseIcon) {
   Skin();
   TForm* form = NewForm();
+  HWND wnd = form->Handle();
+  std::vector<WPARAM> commands;
+  const TWndMethod own = form->WindowProc();
+  form->SetWindowProc([&commands, own](TMessage& m) {
+    if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
+    own(m);
+  });
   TzqSkinFormNonClientAreaInfo* info = FormControllerOf(form)->ViewInfo();
   TzqSkinFormIconInfo* close = nullptr;
   ASSERT_TRUE(info->IconInfoList()->Find(sfiClose, close));
@@ -553,8 +560,18 @@ TEST_F(FormSkinning, AGrayedCloseCommandDisablesTheCloseIcon) {
   info->CalculateIconStates();
   EXPECT_FALSE(close->Enabled());
   EXPECT_EQ(close->State(), esNormal) << "not hot under the cursor";
+  // A click on it is no command: the window stays.
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(close->State(), esNormal) << "not pressed either";
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(commands.empty());
+  EXPECT_TRUE(IsWindowVisible(wnd));
+  EXPECT_TRUE(Drv->SaveToPng(wnd, "form-skinning-grayed-close.png"));
   info->SetActive(false);
   EXPECT_EQ(close->State(), esActiveDisabled);
+  DeleteOwned(form);
 }
 
 TEST_F(FormSkinningWithoutVisualStyles, TheBordersAreNoWiderThanTheSystems) {
