@@ -418,6 +418,8 @@ void ApplyOptions(TFFOptions& AOptions, AVCodecContext* ACodecContext, AVFormatC
   void* priv = nullptr;
   if (ACodecContext && ACodec && ACodec->priv_class) {
     // A context made for its codec carries the codec's private data already.
+    // One made without a codec is given none here: the libraries would open
+    // it later with private data of whichever encoder of the id they take.
     priv = ACodecContext->priv_data;
   } else if (AFormatContext && ((AFormatContext->oformat && AFormatContext->oformat->priv_class) ||
                                 (AFormatContext->iformat && AFormatContext->iformat->priv_class))) {
@@ -676,7 +678,7 @@ const TBitmapFormat* FormatOf(TBMPPixelFormat AFormat) {
   return nullptr;
 }
 
-Integer RowBytes(Integer AWidth, Integer ABits) { return ((AWidth * ABits + 31) / 32) * 4; }
+Int64 RowBytes(Integer AWidth, Integer ABits) { return ((Int64(AWidth) * ABits + 31) / 32) * 4; }
 
 constexpr int ScalerBicubic = 4;
 // Room past a picture for the blocks the scaler writes beyond a row's end
@@ -759,13 +761,20 @@ void TFormatConverter::BitmapToRGB() {
 
 bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight,
                                     Integer AWidth) {
+  const Int64 rowBytes = RowBytes(AWidth, FBitsPixel);
+  // A picture larger than the buffer's and the line sizes' counts can hold
+  // would be scaled past the end of a buffer sized by a wrapped count.
+  if (rowBytes * AHeight > MaxInt) {
+    FRGBPictureRef = nullptr;
+    FLastErrMsg = u"Out of memory";
+    return false;
+  }
   if (FBitmap->Width() != AWidth || FBitmap->Height() != AHeight) FBitmap->SetSize(AWidth, AHeight);
-  const Integer rowBytes = RowBytes(AWidth, FBitsPixel);
   const TAVPicture* rgb;
   if (APixFmt == FAVPixFmt && AWidth % 2 == 0 && AHeight % 2 == 0 && APicture->linesize[0] == rowBytes) {
     rgb = APicture;
   } else {
-    const Integer size = rowBytes * AHeight;
+    const Integer size = static_cast<Integer>(rowBytes * AHeight);
     if (size > FRGBBufSize) {
       std::free(FRGBBuffer);
       // The scaler wants the buffer on a 64-byte boundary for its fast
@@ -783,7 +792,7 @@ bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt,
     }
     FRGBPicture = TAVPicture();
     FRGBPicture.data[0] = FRGBBuffer;
-    FRGBPicture.linesize[0] = rowBytes;
+    FRGBPicture.linesize[0] = static_cast<int>(rowBytes);
     FtoRGB_convert_ctx = FFAPI::sws_getCachedContext(
         FtoRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(APixFmt), AWidth, AHeight,
         static_cast<AVPixelFormat>(FAVPixFmt), ScalerBicubic, nullptr, nullptr, nullptr);

@@ -900,7 +900,8 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
       o.quality_factor = 1.0f;
     } else {
       o.qscale = 0;
-      o.quality_factor = -q / 100.0f;
+      // In floating point: the lowest integer has no positive counterpart.
+      o.quality_factor = -static_cast<float>(q) / 100.0f;
     }
     list.push_back(o);
     p = std::strchr(p + n, '/');
@@ -1291,6 +1292,8 @@ void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIn
 
 void TCustomFFmpeg::NewDataStream(AVFormatContext* AContext, Integer AFileIndex) {
   if (!Fdata_stream_copy) {
+    // The refused codec must not refuse the next output's data again.
+    Fdata_codec_name.clear();
     FFLog::FFLogger()->Log(this, llError, u"Data stream encoding not supported yet (only streamcopy)");
     Fail(u"Data stream encoding not supported yet (only streamcopy)");
   }

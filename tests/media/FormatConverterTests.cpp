@@ -68,6 +68,20 @@ TEST(FormatConverterTest, APaddedBitmapFormatPictureIsUsedWithoutCopying) {
   EXPECT_EQ(conv.RGBPictureRef(), conv.RGBPicture());
 }
 
+// Its rows would be more bytes than a buffer size counts: refused before
+// the bitmap or the buffer is made for it.
+TEST(FormatConverterTest, APictureTooLargeToCountIsRefused) {
+  LoadMediaLibraries();
+  TFormatConverter conv;
+  TYuvPicture small(2, 2);
+  ASSERT_TRUE(conv.PictureToRGB(&small.Picture, AV_PIX_FMT_YUV420P, false, 2, 2));
+  TAVPicture huge;  // never read
+  EXPECT_FALSE(conv.PictureToRGB(&huge, AV_PIX_FMT_YUV420P, true, 30000, 30000));
+  EXPECT_EQ(conv.LastErrMsg(), u"Out of memory");
+  EXPECT_EQ(conv.RGBPictureRef(), nullptr);
+  EXPECT_EQ(conv.Bitmap()->Width(), 2);
+}
+
 TEST(FormatConverterTest, BitDepthsAndFormats) {
   TFormatConverter conv;
   // An object of the runtime's model, as a converter passes through events.

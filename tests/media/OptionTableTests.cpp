@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include "media/FFAPI.h"
 #include "media/FFmpeg.h"
 #include "media/FrameHook.h"
+#include "media/MyUtils.h"
 
 namespace {
 
@@ -306,6 +308,33 @@ TEST_F(OptionTableTest, ListsAndNotesGoToTheLog) {
   EXPECT_EQ(rec.Texts(), (std::vector<String>{
                              u"WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s",
                              u"Do nothing: option - version", u"Warning: -timelimit not implemented on Windows"}));
+
+  // A norm found from the rate is told of when verbose; a named one never.
+  for (const auto& [verbose, target, notes] : std::vector<std::tuple<String, String, std::vector<String>>>{
+           {u"1", u"dvd", {u"Assuming PAL for target.", u"Assuming 16:9 for aspect ratio"}},
+           {u"0", u"dvd", {u"Assuming 16:9 for aspect ratio"}},
+           {u"1", u"pal-vcd", {u"Assuming 4:3 for aspect ratio"}},
+           {u"1", u"pal-dv", {}}}) {
+    TCustomFFmpeg t(1);
+    t.SetExtOption(u"v", verbose);
+    t.SetExtOption(u"r", u"25");
+    rec.Clear();
+    t.SetExtOption(u"target", target);
+    EXPECT_EQ(rec.Texts(), notes) << StringToUTF8(verbose + u" " + target);
+  }
+}
+
+TEST_F(OptionTableTest, VideoStatisticsGoToATimedFileBesideTheProgram) {
+  TCustomFFmpeg c(1);
+  c.SetExtOption(u"vstats", u"");
+  const String name = FileNameToString(c.Fvstats_filename);
+  const String head = MyUtils::GetExeFolder() + u"vstats_";
+  ASSERT_EQ(name.size(), head.size() + 10) << StringToUTF8(name);
+  EXPECT_EQ(name.substr(0, head.size()), head);
+  EXPECT_EQ(name.substr(name.size() - 4), u".log");
+  for (size_t i = head.size(); i < head.size() + 6; ++i) EXPECT_TRUE(name[i] >= u'0' && name[i] <= u'9') << i;
+  c.SetExtOption(u"vstats", u"0");
+  EXPECT_TRUE(c.Fvstats_filename.empty());
 }
 
 class PresetTest : public OptionTableTest {

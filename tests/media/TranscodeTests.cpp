@@ -282,6 +282,10 @@ TEST_F(TranscodeTest, RateControlOverridesFromOddText) {
   EXPECT_EQ(context->rc_override, nullptr);
   EXPECT_THROW(ParseRcOverride("0,1", context, codec), FFmpegException);
   EXPECT_EQ(codec, "");
+  // The lowest quality number still gives a positive quality factor.
+  ParseRcOverride("0,1,-2147483648", context, codec);
+  ASSERT_EQ(context->rc_override_count, 1);
+  EXPECT_FLOAT_EQ(context->rc_override[0].quality_factor, 21474836.48f);
   FFAPI::avcodec_free_context(&context);
 }
 
@@ -1531,6 +1535,15 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     c.SetExtOption(u"update", u"1");
     EXPECT_EQ(c.OpenOutputFile(W(still)), 1) << S(c.LastErrMsg());
     EXPECT_EQ(c.OpenOutputFile(W(Path("frame%03d.bmp"))), 2) << S(c.LastErrMsg());
+  }
+  {
+    // A data codec other than a copy fails the output, and only that one.
+    TCustomFFmpeg c(2);
+    c.SetExtOption(u"dcodec", u"bin_data");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("data.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"new_data_stream fail: Data stream encoding not supported yet (only streamcopy)");
+    EXPECT_EQ(c.nb_output_files(), 0);
+    EXPECT_EQ(c.OpenOutputFile(W(Path("data.mkv"))), 1) << S(c.LastErrMsg());
   }
   {
     // The norm of a target follows the opened input's frame rate.
