@@ -228,14 +228,32 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     loading.End();
     p.OpenDone.SetEvent();
   });
-  if (OpenMarked(AFileName, AScreenHandle, APaused)) return true;
-  // A Stop may end the open where nothing failed, or where the library says
-  // only that it was asked to exit: the host learns why it got no file.
+  const bool playing = OpenMarked(AFileName, AScreenHandle, APaused);
   bool cancelled;
   {
     TSessionGuard session(p);
     cancelled = p.OpenCancelled;
+    if (playing && !cancelled) {
+      // From here on a Stop finds an open session. The open is over before
+      // the host hears of the session: a handler that opens the next file
+      // as a short clip ends (on the event thread, while this call may not
+      // have returned yet) stops a session that played, not this open.
+      p.OpeningThread = 0;
+      loading.End();
+      p.OpenDone.SetEvent();
+      p.EventThread = new TEventThread(this);
+      p.EventThread->Start();
+    }
   }
+  if (playing && !cancelled) {
+    done.Dismiss();
+    return true;
+  }
+  // Stopped once its session played: it goes before the open returns, and
+  // the host, told of no file, hears none of its states.
+  if (playing) StopSession(true);
+  // A Stop may end the open where nothing failed, or where the library says
+  // only that it was asked to exit: the host learns why it got no file.
   if (cancelled) p.SetLastErrMsg(Format(u"%s: opening canceled by Stop", {AFileName}));
   return false;
 }
@@ -317,22 +335,11 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
     FScreenWidth = r.Right - r.Left;
     FScreenHeight = r.Bottom - r.Top;
   }
-  p.EventThread = new TEventThread(this);
-  p.EventThread->Start();
+  // The session's events wait in the ring until the open is decided.
   p.PlayThread = new TPlayThread(this);
   p.PlayThread->Start();
   while (!p.LoopRunning) Sleep(10);
-  bool cancelled;
-  {
-    TSessionGuard session(p);
-    cancelled = p.OpenCancelled;
-    // From here on a Stop finds an open session.
-    if (!cancelled) p.OpeningThread = 0;
-  }
-  if (cancelled) {
-    StopSession(true);
-    return false;
-  }
+  if (p.OnSessionPlaying) p.OnSessionPlaying();
   return true;
 }
 

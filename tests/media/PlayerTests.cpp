@@ -1528,20 +1528,38 @@ TEST_F(PlayerTest, OpeningTheNextClipAtTheEndPlaysThreeClipsInARow) {
     SCOPED_TRACE(mainThread);
     auto player = NewPlayer();
     player->SetTriggerEventInMainThread(mainThread);
+    TPlayerPrivate& p = player->Priv();
     // The handler runs once a clip, each time after the last one's Open.
     std::vector<std::string> ended;
     std::vector<bool> opened;
-    std::atomic<size_t> ends{0};
+    std::atomic<size_t> ends{0}, entered{0};
+    // Each clip plays to its end before its Open returns, as on a busy
+    // machine; and where an event thread could deliver that end meanwhile,
+    // the open waits until the handler got it.
+    size_t opens = 0;
+    p.OnSessionPlaying = [&] {
+      const size_t mine = opens++;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      auto hold = [&](auto AUntil) {
+        while (!AUntil() && std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      };
+      hold([&] { return player->PlayState() == psEnd; });
+      if (!mainThread) hold([&] { return entered > mine || !p.EventThread; });
+    };
     player->OnState = [&](TObject*, TPlayState s) {
       if (s != psEnd) return;
+      ++entered;
       ended.push_back(StringToUTF8(player->FileName()));
       if (ended.size() < clips.size()) opened.push_back(player->Open(UTF8ToString(clips[ended.size()])));
       ends = ended.size();
     };
-    ASSERT_TRUE(player->Open(UTF8ToString(clips[0]))) << StringToUTF8(player->LastErrMsg());
-    const bool done = WaitUntil([&] { return ends == clips.size(); }, 20000);
+    const bool first = player->Open(UTF8ToString(clips[0]));
+    EXPECT_TRUE(first) << StringToUTF8(player->LastErrMsg());
+    const bool done = first && WaitUntil([&] { return ends == clips.size(); }, 20000);
     player->Stop(true);
     player->OnState = nullptr;
+    p.OnSessionPlaying = nullptr;
     ASSERT_TRUE(done);
     EXPECT_EQ(ended, clips);
     EXPECT_EQ(opened, (std::vector<bool>{true, true}));
