@@ -112,7 +112,10 @@ TCustomPlayer::~TCustomPlayer() {
 // ---- libraries
 
 bool TCustomPlayer::LoadAVLib(const String& APath, bool AAutoLoadSDL) {
+  // A form being designed plays nothing: no library is bound there.
+  if (ComponentState().Contains(csDesigning)) return true;
   TFFLoader* loader = FFLoad::Loader();
+  // The loader is the process's: no folder given keeps the one it has.
   if (!APath.empty()) loader->SetLibraryPath(APath);
   if (!loader->Load(PlayerLibraries)) {
     FPriv->SetLastErrMsg(loader->LastErrMsg());
@@ -325,9 +328,13 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
     const Int64 duration = is->IsImage2 ? 0 : is->Duration;
     const Integer w = is->video_dec ? is->video_dec->width : -1;
     const Integer h = is->video_dec ? is->video_dec->height : -1;
-    TThread::Synchronize(nullptr, [&] {
+    auto call = [&] {
       if (!p.Closing) OnFileOpen(this, duration, w, h, FScreenWidth, FScreenHeight);
-    });
+    };
+    if (FTriggerEventInMainThread)
+      TThread::Synchronize(nullptr, call);
+    else
+      call();
   }
   if (AScreenHandle && (FScreenWidth == 0 || FScreenHeight == 0)) {
     RECT r{};

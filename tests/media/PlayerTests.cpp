@@ -27,6 +27,7 @@
 #include "framework/Forms.h"
 #include "framework/PngImage.h"
 #include "platform/WinUser.h"
+#include "media/FFLoad.h"
 #include "media/FFPlayPrivate.h"
 #include "tests/support/TestSupport.h"
 
@@ -584,6 +585,47 @@ TEST_F(PlayerTest, OpenRefusesWithoutLibraries) {
   EXPECT_EQ(noSDL.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+}
+
+// A form being designed loads nothing, not even from a folder that is not there.
+TEST_F(PlayerTest, AtDesignTimeLoadingTheLibrariesSucceedsAndBindsNothing) {
+  TCustomPlayer designed;
+  designed.SetDesigning(true);
+  const TPathFileName folder = FFLoad::Loader()->LibraryPath();
+  EXPECT_TRUE(designed.LoadAVLib(u"/nonexistent/qv-libraries", true));
+  const TPathFileName after = FFLoad::Loader()->LibraryPath();
+  FFLoad::Loader()->SetLibraryPath(folder);
+  EXPECT_EQ(after, folder);
+  EXPECT_FALSE(designed.SDLLibLoaded());
+}
+
+// The open's own event follows TriggerEventInMainThread: off it, the thread
+// that opens calls it, as it does the events before it.
+TEST_F(PlayerTest, TheFileOpenEventRunsOnTheMainThreadOnlyWhenAskedTo) {
+  const std::string clip = ToneClip(0.2);
+  for (bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(mainThread);
+    std::thread::id calledOn;
+    player->OnFileOpen = [&](TObject*, Int64, Integer, Integer, Integer&, Integer&) {
+      calledOn = std::this_thread::get_id();
+    };
+    std::atomic<bool> returned{false}, opened{false};
+    std::thread opener([&] {
+      opened = player->Open(UTF8ToString(clip));
+      returned = true;
+    });
+    const std::thread::id openerId = opener.get_id();
+    // The host's thread serves its calls meanwhile, as its message loop does.
+    const bool done = WaitUntil([&] { return returned.load(); });
+    opener.join();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(opened) << StringToUTF8(player->LastErrMsg());
+    EXPECT_EQ(calledOn, mainThread ? std::this_thread::get_id() : openerId);
+    player->Stop(true);
+    player->OnFileOpen = nullptr;
+  }
 }
 
 TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
