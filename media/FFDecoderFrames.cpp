@@ -518,6 +518,8 @@ bool TFFDecoder::DecodePreviousKeyFrame(Integer AStreamIndex) {
     } else if (reference < k * duration || FEOF) {
       break;
     }
+    // Past the file's start every seek lands on its first picture again:
+    // the walk ends there rather than go on for ever.
     if (reference < k * duration) break;
   }
   FLastErrMsg = u"Could not seek to the previous key-frame. " + FLastErrMsg;

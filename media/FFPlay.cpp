@@ -112,7 +112,10 @@ TCustomPlayer::~TCustomPlayer() {
 // ---- libraries
 
 bool TCustomPlayer::LoadAVLib(const String& APath, bool AAutoLoadSDL) {
+  // A form being designed plays nothing: no library is bound there.
+  if (ComponentState().Contains(csDesigning)) return true;
   TFFLoader* loader = FFLoad::Loader();
+  // The loader is the process's: no folder given keeps the one it has.
   if (!APath.empty()) loader->SetLibraryPath(APath);
   if (!loader->Load(PlayerLibraries)) {
     FPriv->SetLastErrMsg(loader->LastErrMsg());
@@ -228,14 +231,32 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     loading.End();
     p.OpenDone.SetEvent();
   });
-  if (OpenMarked(AFileName, AScreenHandle, APaused)) return true;
-  // A Stop may end the open where nothing failed, or where the library says
-  // only that it was asked to exit: the host learns why it got no file.
+  const bool playing = OpenMarked(AFileName, AScreenHandle, APaused);
   bool cancelled;
   {
     TSessionGuard session(p);
     cancelled = p.OpenCancelled;
+    if (playing && !cancelled) {
+      // From here on a Stop finds an open session. The open is over before
+      // the host hears of the session: a handler that opens the next file
+      // as a short clip ends (on the event thread, while this call may not
+      // have returned yet) stops a session that played, not this open.
+      p.OpeningThread = 0;
+      loading.End();
+      p.OpenDone.SetEvent();
+      p.EventThread = new TEventThread(this);
+      p.EventThread->Start();
+    }
   }
+  if (playing && !cancelled) {
+    done.Dismiss();
+    return true;
+  }
+  // Stopped once its session played: it goes before the open returns, and
+  // the host, told of no file, hears none of its states.
+  if (playing) StopSession(true);
+  // A Stop may end the open where nothing failed, or where the library says
+  // only that it was asked to exit: the host learns why it got no file.
   if (cancelled) p.SetLastErrMsg(Format(u"%s: opening canceled by Stop", {AFileName}));
   return false;
 }
@@ -307,9 +328,13 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
     const Int64 duration = is->IsImage2 ? 0 : is->Duration;
     const Integer w = is->video_dec ? is->video_dec->width : -1;
     const Integer h = is->video_dec ? is->video_dec->height : -1;
-    TThread::Synchronize(nullptr, [&] {
+    auto call = [&] {
       if (!p.Closing) OnFileOpen(this, duration, w, h, FScreenWidth, FScreenHeight);
-    });
+    };
+    if (FTriggerEventInMainThread)
+      TThread::Synchronize(nullptr, call);
+    else
+      call();
   }
   if (AScreenHandle && (FScreenWidth == 0 || FScreenHeight == 0)) {
     RECT r{};
@@ -317,22 +342,11 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
     FScreenWidth = r.Right - r.Left;
     FScreenHeight = r.Bottom - r.Top;
   }
-  p.EventThread = new TEventThread(this);
-  p.EventThread->Start();
+  // The session's events wait in the ring until the open is decided.
   p.PlayThread = new TPlayThread(this);
   p.PlayThread->Start();
   while (!p.LoopRunning) Sleep(10);
-  bool cancelled;
-  {
-    TSessionGuard session(p);
-    cancelled = p.OpenCancelled;
-    // From here on a Stop finds an open session.
-    if (!cancelled) p.OpeningThread = 0;
-  }
-  if (cancelled) {
-    StopSession(true);
-    return false;
-  }
+  if (p.OnSessionPlaying) p.OnSessionPlaying();
   return true;
 }
 

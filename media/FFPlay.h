@@ -202,7 +202,8 @@ class TCustomPlayer : public TFFBaseComponent {
   void ResetPerFileSettings();
   // Stop's work on an open session (or one that ends by itself).
   void StopSession(bool AWaitForStop);
-  // Open from its SDL start-up on; the caller has marked the open.
+  // Open from its SDL start-up on; the caller has marked the open, and
+  // decides it: true when the session plays (a Stop may have come since).
   bool OpenMarked(const String& AFileName, HWND AScreenHandle, bool APaused);
 
   TPlayerPrivate* FPriv;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -243,6 +244,9 @@ struct TPlayerPrivate {
   std::atomic<bool> OpenCancelled{false};
   TEvent OpenDone{true, true};
   std::atomic<Int64> LastRead{NoBlockingRead};
+  // Called by an Open once its session plays and before the open is
+  // decided; tests hold the open there.
+  std::function<void()> OnSessionPlaying;
   AVPacket* flush_pkt = nullptr;
 
   // Set as the component is destroyed: no hook of the host is called after

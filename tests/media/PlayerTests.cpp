@@ -27,6 +27,7 @@
 #include "framework/Forms.h"
 #include "framework/PngImage.h"
 #include "platform/WinUser.h"
+#include "media/FFLoad.h"
 #include "media/FFPlayPrivate.h"
 #include "tests/support/TestSupport.h"
 
@@ -623,6 +624,47 @@ TEST_F(PlayerTest, OpenRefusesWithoutLibraries) {
   EXPECT_EQ(noSDL.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+}
+
+// A form being designed loads nothing, not even from a folder that is not there.
+TEST_F(PlayerTest, AtDesignTimeLoadingTheLibrariesSucceedsAndBindsNothing) {
+  TCustomPlayer designed;
+  designed.SetDesigning(true);
+  const TPathFileName folder = FFLoad::Loader()->LibraryPath();
+  EXPECT_TRUE(designed.LoadAVLib(u"/nonexistent/qv-libraries", true));
+  const TPathFileName after = FFLoad::Loader()->LibraryPath();
+  FFLoad::Loader()->SetLibraryPath(folder);
+  EXPECT_EQ(after, folder);
+  EXPECT_FALSE(designed.SDLLibLoaded());
+}
+
+// The open's own event follows TriggerEventInMainThread: off it, the thread
+// that opens calls it, as it does the events before it.
+TEST_F(PlayerTest, TheFileOpenEventRunsOnTheMainThreadOnlyWhenAskedTo) {
+  const std::string clip = ToneClip(0.2);
+  for (bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(mainThread);
+    std::thread::id calledOn;
+    player->OnFileOpen = [&](TObject*, Int64, Integer, Integer, Integer&, Integer&) {
+      calledOn = std::this_thread::get_id();
+    };
+    std::atomic<bool> returned{false}, opened{false};
+    std::thread opener([&] {
+      opened = player->Open(UTF8ToString(clip));
+      returned = true;
+    });
+    const std::thread::id openerId = opener.get_id();
+    // The host's thread serves its calls meanwhile, as its message loop does.
+    const bool done = WaitUntil([&] { return returned.load(); });
+    opener.join();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(opened) << StringToUTF8(player->LastErrMsg());
+    EXPECT_EQ(calledOn, mainThread ? std::this_thread::get_id() : openerId);
+    player->Stop(true);
+    player->OnFileOpen = nullptr;
+  }
 }
 
 TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
@@ -1738,20 +1780,38 @@ TEST_F(PlayerTest, OpeningTheNextClipAtTheEndPlaysThreeClipsInARow) {
     SCOPED_TRACE(mainThread);
     auto player = NewPlayer();
     player->SetTriggerEventInMainThread(mainThread);
+    TPlayerPrivate& p = player->Priv();
     // The handler runs once a clip, each time after the last one's Open.
     std::vector<std::string> ended;
     std::vector<bool> opened;
-    std::atomic<size_t> ends{0};
+    std::atomic<size_t> ends{0}, entered{0};
+    // Each clip plays to its end before its Open returns, as on a busy
+    // machine; and where an event thread could deliver that end meanwhile,
+    // the open waits until the handler got it.
+    size_t opens = 0;
+    p.OnSessionPlaying = [&] {
+      const size_t mine = opens++;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      auto hold = [&](auto AUntil) {
+        while (!AUntil() && std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      };
+      hold([&] { return player->PlayState() == psEnd; });
+      if (!mainThread) hold([&] { return entered > mine || !p.EventThread; });
+    };
     player->OnState = [&](TObject*, TPlayState s) {
       if (s != psEnd) return;
+      ++entered;
       ended.push_back(StringToUTF8(player->FileName()));
       if (ended.size() < clips.size()) opened.push_back(player->Open(UTF8ToString(clips[ended.size()])));
       ends = ended.size();
     };
-    ASSERT_TRUE(player->Open(UTF8ToString(clips[0]))) << StringToUTF8(player->LastErrMsg());
-    const bool done = WaitUntil([&] { return ends == clips.size(); }, 20000);
+    const bool first = player->Open(UTF8ToString(clips[0]));
+    EXPECT_TRUE(first) << StringToUTF8(player->LastErrMsg());
+    const bool done = first && WaitUntil([&] { return ends == clips.size(); }, 20000);
     player->Stop(true);
     player->OnState = nullptr;
+    p.OnSessionPlaying = nullptr;
     ASSERT_TRUE(done);
     EXPECT_EQ(ended, clips);
     EXPECT_EQ(opened, (std::vector<bool>{true, true}));
