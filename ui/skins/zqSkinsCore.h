@@ -9,6 +9,7 @@
 // case-sensitive binary searches over lists sorted on demand. Main thread
 // only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -549,6 +550,10 @@ class TzqSkinElement : public TzqSkinPersistent {
   bool UseCache() const { return FCache != nullptr; }
   void SetUseCache(bool Value);
   TzqSkinElementCache* Cache() const { return FCache.get(); }
+  // New for every element made and after every change: a kept rendering is
+  // never taken for that of a changed element, nor of a later element that
+  // happens to live at the same address.
+  std::uint64_t Revision() const { return FRevision; }
   // Raises EInvalidCast when the owner is not a group.
   TzqSkinControlGroup* Group() const;
   String Path() const;
@@ -565,6 +570,8 @@ class TzqSkinElement : public TzqSkinPersistent {
   TColor FTextColor = clDefault;
   Integer FImageCount = 1;
   bool FIsColorAssigned = false;
+  static std::uint64_t NewRevision();
+  std::uint64_t FRevision = NewRevision();
 };
 
 // The element drawn where a lookup found nothing.
@@ -634,6 +641,7 @@ class TzqSkinElementCache : public TObject {
   GpBitmap* FCache = nullptr;
   std::unique_ptr<TcxBitmap> FCacheOpaque;
   TzqSkinElement* FElement = nullptr;
+  std::uint64_t FElementRevision = 0;
   Integer FImageIndex = 0;
   TRect FRect{};
   TzqSkinElementState FState = esNormal;

@@ -235,8 +235,15 @@ void TzqSkinElement::DrawOnCanvas(TzqSkinCanvas* ACanvas, const TRect& R, Intege
   Glyph()->DrawEx(ACanvas, zqSkinsCoreDraw::Deflated(R, ContentOffset()->Rect()), AImageIndex, AState);
 }
 
+std::uint64_t TzqSkinElement::NewRevision() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 void TzqSkinElement::CallOnChange() {
-  // A rendering of the old look must not be blitted again.
+  // A rendering of the old look must not be blitted again, by this element's
+  // cache nor by any cache list that drew it.
+  FRevision = NewRevision();
   if (FCache) FCache->Flush();
   TzqSkinPersistent::CallOnChange();
 }
@@ -374,12 +381,14 @@ void TzqSkinElementCache::FreeCache() {
 
 void TzqSkinElementCache::CheckCacheState(TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState,
                                           Integer AImageIndex) {
-  if (AElement == FElement && AState == FState && AImageIndex == FImageIndex && R.Width() == FRect.Width() &&
-      R.Height() == FRect.Height())
+  const std::uint64_t revision = AElement ? AElement->Revision() : 0;
+  if (AElement == FElement && revision == FElementRevision && AState == FState && AImageIndex == FImageIndex &&
+      R.Width() == FRect.Width() && R.Height() == FRect.Height())
     return;
   FRect = R;
   FState = AState;
   FElement = AElement;
+  FElementRevision = revision;
   FImageIndex = AImageIndex;
   FreeCache();
   if (zqSkinsCore::IsRectEmptyForSkin(R) || !AElement) return;
@@ -428,6 +437,7 @@ void TzqSkinElementCache::DrawEx(HDC DC, TzqSkinElement* AElement, const TRect& 
 
 void TzqSkinElementCache::Flush() {
   FElement = nullptr;
+  FElementRevision = 0;
   FRect = TRect{};
   FreeCache();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DateTime.h"
 #include "core/Resources.h"
 #include "core/ScopeGuard.h"
 #include "core/Units.h"
@@ -1157,9 +1158,10 @@ void TzqSkinLookAndFeelPainter::DrawClock(TcxCanvas* ACanvas, const TRect& ARect
   canvas->FillRect(all, ABackgroundColor);
   face->Draw(canvas->Handle(), all);
 
-  const double seconds = std::fmod(ADateTime, 1.0) * 86400.0;
-  const Integer total = Integer(std::floor(seconds + 0.5)) % 86400;
-  const Integer hh = total / 3600, mm = total / 60 % 60, ss = total % 60;
+  // The seconds shown are the whole seconds gone: 10:00:05.600 is 10:00:05.
+  Word hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeTime(ADateTime, hour, minute, second, msec);
+  const Integer hh = hour, mm = minute, ss = second;
   const TPoint c{w / 2, h / 2};
   const double rx = w / 2.0 - 2, ry = h / 2.0 - 2;
   const TColor color = face->TextColor();
@@ -1177,11 +1179,11 @@ void TzqSkinLookAndFeelPainter::DrawClock(TcxCanvas* ACanvas, const TRect& ARect
   constexpr double pi = 3.14159265358979323846;
   hand(((hh % 12) * 3600 + mm * 60 + ss - 10800) * 2 * pi / 43200, 9, 0.15, 0.75);
   hand((mm * 60 + ss - 900) * 2 * pi / 3600, 7, 0.2, 0.85);
-  const double second = (ss - 15) * 2 * pi / 60;
+  const double secondAngle = (ss - 15) * 2 * pi / 60;
   canvas->Pen()->SetColor(color);
   canvas->MoveTo(c.X, c.Y);
-  canvas->LineTo(Integer(std::lround(c.X + 0.9 * rx * std::cos(second))),
-                 Integer(std::lround(c.Y + 0.9 * ry * std::sin(second))));
+  canvas->LineTo(Integer(std::lround(c.X + 0.9 * rx * std::cos(secondAngle))),
+                 Integer(std::lround(c.Y + 0.9 * ry * std::sin(secondAngle))));
   glass->Draw(canvas->Handle(), all);
   BitBlt(ACanvas->Handle(), ARect.Left, ARect.Top, w, h, canvas->Handle(), 0, 0, SRCCOPY);
 }

@@ -2,6 +2,7 @@
 // index, fills, borders, the empty element and the element caches.
 
 #include <map>
+#include <new>
 
 #include "../../platform/GdiTestUtil.h"
 #include "SkinsCoreTestUtil.h"
@@ -420,4 +421,26 @@ TEST_F(TSkinsDrawTest, TheCacheListKeepsTheEntryItDrawsWhateverItsLimit) {
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.GetElementCache(0)->Rect(), Bounds(24, 20, 3, 3));
   EXPECT_EQ(list.GetElementCache(1)->Rect(), Bounds(0, 30, 3, 3));
+}
+
+TEST_F(TSkinsDrawTest, TheCacheListRendersAChangedOrAnotherElementAnew) {
+  TzqSkinElementCacheList list;
+  TTestCanvas canvas(10, 10);
+  const TRect R{0, 0, 10, 10};
+  // The skin's elements change, or are freed and made again, while a
+  // painter keeps its list: the same address and rect must not show the old look.
+  alignas(TzqSkinElement) unsigned char storage[sizeof(TzqSkinElement)];
+  auto* element = new (storage) TzqSkinElement;
+  element->SetColor(kGreen);
+  list.DrawElement(canvas.DC, element, R);
+  element->SetColor(kBlue);
+  list.DrawElement(canvas.DC, element, R);
+  EXPECT_EQ(SkinDrawPixel(canvas, 5, 5), kBlue) << "a changed element";
+  element->~TzqSkinElement();
+  element = new (storage) TzqSkinElement;
+  element->SetColor(kRed);
+  list.DrawElement(canvas.DC, element, R);
+  EXPECT_EQ(SkinDrawPixel(canvas, 5, 5), kRed) << "another element at the same address";
+  EXPECT_EQ(list.Count(), 1);
+  element->~TzqSkinElement();
 }

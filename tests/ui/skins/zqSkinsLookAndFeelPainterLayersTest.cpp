@@ -163,6 +163,19 @@ TEST_F(TSkinPainterLayersTest, FootersCutTheirPanelsFrameWhereCellsAdjoin) {
     FPainter.DrawFooterWithSeparator(&fx.Cx, TRect{1, 1, 9, 6}, c.Borders);
     EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + c.Map);
   }
+  // A footer cell is its element with the text over it: no border of its
+  // own, no fill in the cell's background colour.
+  Info()->FooterCell = Element(kLayersFace, clNone, {1, 2, 3, 1});
+  EXPECT_EQ(FPainter.FooterCellBorderSize(), 3) << "the largest offset";
+  TCanvasFixtureLite cell(40, 16);
+  FPainter.DrawFooterCellBorder(&cell.Cx, TRect{0, 0, 40, 16});
+  EXPECT_EQ(cell.Surface.Map(kLayersLegend).find_first_not_of(".\n"), std::string::npos);
+  FPainter.DrawFooterCellContent(&cell.Cx, TRect{0, 0, 40, 16}, taCenter, vaCenter, false, u"WW", nullptr, kLayersInk,
+                                 kLayersRed, TcxDrawBackgroundEvent());
+  const std::string map = cell.Surface.Map(kLayersLegend);
+  EXPECT_EQ(map[0], 'g') << "the cell element";
+  EXPECT_EQ(map.find('r'), std::string::npos) << "no background fill";
+  EXPECT_NE(map.find_first_not_of("g\n"), std::string::npos) << "the text";
 }
 
 TEST_F(TSkinPainterLayersTest, ALayoutItemShowsOnlyItsBorderedSidesWhenNormal) {

@@ -401,8 +401,13 @@ TEST_F(TSkinPainterTest, TheClockDrawsItsHandsOverTheFaceUnderTheGlass) {
   info->ClockElements[1] = &clearGlass;
   TCanvasFixtureLite fx(70, 70);
   painter->DrawClock(&fx.Cx, TRect{5, 5, 65, 65}, 3.0 / 24, clWhite);  // 03:00:00
+  // At 03:00:15.600 the second hand still points straight right, out to 0.9
+  // of the 28-pixel radius, past the hour hand's tip.
+  TCanvasFixtureLite late(70, 70);
+  painter->DrawClock(&late.Cx, TRect{5, 5, 65, 65}, 3.0 / 24 + 15.6 / 86400, clWhite);
   info->ClockElements[1] = glass;
   const COLORREF hands = ColorToRGB(info->ClockElements[0]->TextColor());
+  EXPECT_EQ(SkinPainterTestPixel(late.Surface, 5 + 30 + 23, 5 + 30), hands) << "whole seconds gone";
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 + 12, 5 + 30), hands) << "the hour hand points right";
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30, 5 + 30 - 16), hands) << "the minute hand points up";
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 - 12, 5 + 30 + 12),
