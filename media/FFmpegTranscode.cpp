@@ -1779,6 +1779,7 @@ bool TCustomFFmpeg::CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, con
     const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
     AIst->next_pts += r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
   }
+  PaceRealTime(AIst);
   if (Fstart_time == 0 || AIst->pts >= Fstart_time)
     for (TAVOutputStream* ost : Fost_table)
       if (ost->source_index == AIstIndex && ost->stream_copy && (!FJoinMode || ost->file_index == FCurrentInput))
@@ -1804,6 +1805,7 @@ bool TCustomFFmpeg::DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex
     }
     if (!got) break;
     const Int64 pts = APacket && APacket->pts != NoPts ? APacket->pts : NoPts;
+    PaceRealTime(AIst);
     if (Fstart_time == 0 || AIst->pts >= Fstart_time)
       for (TAVOutputStream* ost : Fost_table)
         if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput))
@@ -1844,9 +1846,18 @@ void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
     AIst->quality = frame->quality;
     PreProcessVideoFrame(AIst, frame);
   }
-  if (Frate_emu) {
+  PaceRealTime(AIst);
+}
+
+// A real-time input (-re) is read no faster than it plays: each stream,
+// decoded or copied, waits until its position is due. The wait comes in
+// short steps, so that a stop is seen while a far time stamp is awaited.
+void TCustomFFmpeg::PaceRealTime(const TAVInputStream* AIst) {
+  if (!Frate_emu) return;
+  while (!FBroken) {
     const Int64 ahead = AIst->pts - (ClockMicroseconds() - AIst->start);
-    if (ahead > 1000) Sleep(static_cast<Cardinal>(ahead / 1000));
+    if (ahead <= 1000) break;
+    WaitMicroseconds(std::min<Int64>(ahead / 1000 * 1000, 50000));
   }
 }
 
