@@ -465,6 +465,14 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
              FFAPI::av_codec_get_tag(of->codec_tag, ipar->codec_id) != 0) {
     st->codecpar->codec_tag = 0;
   }
+  // What the stream states beside its packets goes along with them: the
+  // display's turn, the decoder's buffer and peak rate.
+  for (int i = 0; i < ist->st->nb_side_data; ++i) {
+    const AVPacketSideData& data = ist->st->side_data[i];
+    uint8_t* copy = FFAPI::av_stream_new_side_data(st, data.type, data.size);
+    if (!copy) Fail(u"Could not alloc buffer.");
+    std::memcpy(copy, data.data, data.size);
+  }
   st->time_base = CopiedTimeBase(ist->st, st, Fcopy_tb);
   if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
     st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio

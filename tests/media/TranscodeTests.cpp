@@ -1153,6 +1153,24 @@ TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   EXPECT_TRUE(copied == source);
 }
 
+// A copied stream keeps what its input stream states beside its packets:
+// a phone's video turned on the display stays turned, as a player shows it.
+TEST_F(TranscodeTest, StreamCopyKeepsTheDisplayTurnOfItsStream) {
+  const std::string plain = Path("plain.mp4"), in = Path("turned.mp4"), out = Path("copy.mp4");
+  MakeClip(plain, VideoOnly());
+  ASSERT_EQ(
+      RunTool({"ffmpeg", "-v", "error", "-y", "-i", plain, "-c", "copy", "-metadata:s:v", "rotate=90", in}).Status, 0);
+  const std::string turn = ProbeEntry(in, "stream_side_data=rotation");
+  ASSERT_FALSE(turn.empty());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"copy");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(ProbeEntry(out, "stream_side_data=rotation"), turn);
+}
+
 // A copied stream whose clock ticks far finer than its pictures hands the
 // muxer the codec's frame time base, unless the input's own is asked for: an
 // AVI then counts one tick a picture, not forty. A stream clock of 2 ms or
