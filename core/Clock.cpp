@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -36,6 +38,15 @@ Int64 ClockMicroseconds() { return gDriven ? gDrivenMono.load() : SystemMono() +
 Cardinal GetTickCount() { return static_cast<Cardinal>(ClockMicroseconds() / 1000); }
 
 Int64 LocalWallClockMicroseconds() { return gDriven ? gDrivenWall.load() : SystemLocalWall(); }
+
+void WaitMicroseconds(Int64 microseconds) {
+  if (microseconds <= 0) return;
+  if (gDriven) {
+    qvClock::Advance(microseconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
 
 namespace qvClock {
 

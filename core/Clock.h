@@ -10,6 +10,9 @@ Int64 ClockMicroseconds();
 Cardinal GetTickCount();
 // Local wall time: microseconds since 1970-01-01 00:00 local time.
 Int64 LocalWallClockMicroseconds();
+// Waits that long on the monotonic clock: a driven clock is moved on by it
+// instead, so that a wait for a moment of that clock ends at once.
+void WaitMicroseconds(Int64 microseconds);
 
 namespace qvClock {
 // Takes the clocks over (true) or gives them back to the system (false).

@@ -618,6 +618,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   bool DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame);
+  void PaceRealTime(const TAVInputStream* AIst);
 };
 
 namespace FFmpeg {

@@ -1090,10 +1090,7 @@ void ParseForcedKeyFrames(const String& AText, TAVOutputStream* ost) {
     size_t comma = text.find(',', start);
     if (comma == AnsiString::npos) comma = text.size();
     const AnsiString item = text.substr(start, comma - start);
-    int64_t us = 0;
-    if (FFAPI::av_parse_time(&us, item.c_str(), 1) < 0)
-      Fail(Format(u"Invalid %s specification for %s: %s",
-                  {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
+    const Int64 us = ParseTimeOrDie(u"force_key_frames", U(item.c_str()), true);
     try {
       ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
     } catch (const std::bad_alloc&) {

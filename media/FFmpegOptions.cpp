@@ -16,6 +16,7 @@
 #include "media/FFLog.h"
 #include "media/FFHelpers.h"
 #include "media/FFmpeg.h"
+#include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
 #include "media/MyUtils.h"
 
@@ -31,18 +32,18 @@ bool Switch(const String& AValue) { return AValue != u"0"; }
 // user's locale, so they are read that way too.
 Double Decimal(const String& AValue) { return StrToFloat(AValue, InvariantFormatSettings()); }
 
-Int64 ParseTime(const String& AName, const String& AValue, bool ADuration) {
-  int64_t us = 0;
-  if (FFAPI::av_parse_time(&us, A(AValue).c_str(), ADuration ? 1 : 0) < 0)
-    Fail(Format(u"Invalid %s specification for %s: %s", {String(ADuration ? u"duration" : u"date"), AName, AValue}));
-  return us;
-}
-
 void Log(TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(nullptr, ALevel, AText); }
 
 bool StartsWith(const String& s, const char16_t* head) { return s.rfind(head, 0) == 0; }
 
 }  // namespace
+
+Int64 ParseTimeOrDie(const String& AContext, const String& AText, bool ADuration) {
+  int64_t us = 0;
+  if (FFAPI::av_parse_time(&us, A(AText).c_str(), ADuration ? 1 : 0) < 0)
+    Fail(Format(u"Invalid %s specification for %s: %s", {String(ADuration ? u"duration" : u"date"), AContext, AText}));
+  return us;
+}
 
 bool TCustomFFmpeg::OptDefault(const AnsiString& AName, const AnsiString& AValue) {
   return FFUtils::OptDefault(FOptions, AName, AValue);
@@ -86,15 +87,15 @@ void TCustomFFmpeg::SetExtOption(const String& AName, const String& AValue) {
       {u"map_metadata", metadataMap},
       {u"map_chapters", [](TCustomFFmpeg& c, const String&, const String& v) { c.AddChapterMap(v); }},
       {u"t", [](TCustomFFmpeg& c, const String& n, const String& v) {
-         c.Frecording_time = ParseTime(n, v, true);
+         c.Frecording_time = ParseTimeOrDie(n, v, true);
          c.FTotalOutputDuration = c.Frecording_time;
        }},
       {u"fs", [](TCustomFFmpeg& c, const String&, const String& v) { c.Flimit_filesize = StrToInt64(v); }},
-      {u"ss", [](TCustomFFmpeg& c, const String& n, const String& v) { c.Fstart_time = ParseTime(n, v, true); }},
-      {u"itsoffset", [](TCustomFFmpeg& c, const String& n, const String& v) { c.Finput_ts_offset = ParseTime(n, v, true); }},
+      {u"ss", [](TCustomFFmpeg& c, const String& n, const String& v) { c.Fstart_time = ParseTimeOrDie(n, v, true); }},
+      {u"itsoffset", [](TCustomFFmpeg& c, const String& n, const String& v) { c.Finput_ts_offset = ParseTimeOrDie(n, v, true); }},
       {u"itsscale", [](TCustomFFmpeg& c, const String&, const String& v) { c.SetTsScale(v); }},
       {u"timestamp", [](TCustomFFmpeg& c, const String& n, const String& v) {
-         c.Frecording_timestamp = static_cast<Int64>(std::llround(ParseTime(n, v, false) / 1000000.0));
+         c.Frecording_timestamp = static_cast<Int64>(std::llround(ParseTimeOrDie(n, v, false) / 1000000.0));
        }},
       {u"metadata", [](TCustomFFmpeg& c, const String&, const String& v) { c.SetMetadata(v); }},
       {u"dframes", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fmax_frames[2] = StrToInt(v); }},

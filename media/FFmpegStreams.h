@@ -14,6 +14,10 @@ struct AVFilterContext;
 class TNativeVideoStage;
 struct AVCodecContext;
 
+// A date (ADuration false) or a duration in microseconds from its text;
+// bad text raises FFmpegException "Invalid duration specification for
+// AContext: AText" (or "date").
+Int64 ParseTimeOrDie(const String& AContext, const String& AText, bool ADuration);
 // The rate-control overrides of an encoder from their text: entries
 // "start,end,quality" separated by "/". Bad text raises FFmpegException
 // "error parsing rc_override" and clears ACodecName.

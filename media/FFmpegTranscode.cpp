@@ -465,6 +465,14 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
              FFAPI::av_codec_get_tag(of->codec_tag, ipar->codec_id) != 0) {
     st->codecpar->codec_tag = 0;
   }
+  // What the stream states beside its packets goes along with them: the
+  // display's turn, the decoder's buffer and peak rate.
+  for (int i = 0; i < ist->st->nb_side_data; ++i) {
+    const AVPacketSideData& data = ist->st->side_data[i];
+    uint8_t* copy = FFAPI::av_stream_new_side_data(st, data.type, data.size);
+    if (!copy) Fail(u"Could not alloc buffer.");
+    std::memcpy(copy, data.data, data.size);
+  }
   st->time_base = CopiedTimeBase(ist->st, st, Fcopy_tb);
   if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
     st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
@@ -1779,6 +1787,7 @@ bool TCustomFFmpeg::CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, con
     const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
     AIst->next_pts += r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
   }
+  PaceRealTime(AIst);
   if (Fstart_time == 0 || AIst->pts >= Fstart_time)
     for (TAVOutputStream* ost : Fost_table)
       if (ost->source_index == AIstIndex && ost->stream_copy && (!FJoinMode || ost->file_index == FCurrentInput))
@@ -1804,6 +1813,7 @@ bool TCustomFFmpeg::DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex
     }
     if (!got) break;
     const Int64 pts = APacket && APacket->pts != NoPts ? APacket->pts : NoPts;
+    PaceRealTime(AIst);
     if (Fstart_time == 0 || AIst->pts >= Fstart_time)
       for (TAVOutputStream* ost : Fost_table)
         if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput))
@@ -1844,9 +1854,18 @@ void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
     AIst->quality = frame->quality;
     PreProcessVideoFrame(AIst, frame);
   }
-  if (Frate_emu) {
+  PaceRealTime(AIst);
+}
+
+// A real-time input (-re) is read no faster than it plays: each stream,
+// decoded or copied, waits until its position is due. The wait comes in
+// short steps, so that a stop is seen while a far time stamp is awaited.
+void TCustomFFmpeg::PaceRealTime(const TAVInputStream* AIst) {
+  if (!Frate_emu) return;
+  while (!FBroken) {
     const Int64 ahead = AIst->pts - (ClockMicroseconds() - AIst->start);
-    if (ahead > 1000) Sleep(static_cast<Cardinal>(ahead / 1000));
+    if (ahead <= 1000) break;
+    WaitMicroseconds(std::min<Int64>(ahead / 1000 * 1000, 50000));
   }
 }
 

@@ -24,3 +24,17 @@ TEST(Clock, MonotonicTimeNeverGoesBackAcrossDrivenRuns) {
   qvClock::Advance(5);
   EXPECT_EQ(ClockMicroseconds(), again + 5);
 }
+
+// A wait on a driven clock moves it on by the time waited, at once; no wait
+// leaves it where it is.
+TEST(Clock, AWaitOnADrivenClockMovesItOn) {
+  qvClock::Drive(true);
+  const Int64 start = ClockMicroseconds();
+  const Int64 wall = LocalWallClockMicroseconds();
+  WaitMicroseconds(25000);
+  EXPECT_EQ(ClockMicroseconds(), start + 25000);
+  EXPECT_EQ(LocalWallClockMicroseconds(), wall + 25000);
+  WaitMicroseconds(0);
+  WaitMicroseconds(-5);
+  EXPECT_EQ(ClockMicroseconds(), start + 25000);
+}

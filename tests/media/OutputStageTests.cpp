@@ -362,6 +362,41 @@ TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) 
   EXPECT_NE(report.find(Format(u"dup=0 drop=%d", {60 - written})), String::npos) << S(report);
 }
 
+// A source whose pictures change size midway (two streams end to end) is
+// noted once, and every picture is scaled to the output's size, the one the
+// source started with.
+TEST_F(OutputStageTest, APictureSizeChangeMidStreamIsNotedAndScaledToTheOutputsSize) {
+  const std::string first = Path("first.m2v"), second = Path("second.m2v"), in = Path("in.m2v"), out = Path("out.mkv");
+  for (const auto& [path, size] : {std::pair(first, "64x48"), std::pair(second, "80x64")})
+    ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", std::string("testsrc=rate=25:size=") + size,
+                       "-t", "1", "-c:v", "mpeg2video", path})
+                  .Status,
+              0);
+  {
+    std::ofstream joined(in, std::ios::binary);
+    for (const std::string& part : {first, second}) joined << std::ifstream(part, std::ios::binary).rdbuf();
+  }
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  std::vector<String> changes;
+  for (const TLogLine& line : Log.Lines())
+    if (line.Text.find(u"frame changed from size") != String::npos) {
+      EXPECT_EQ(line.Level, llInfo);
+      changes.push_back(line.Text);
+    }
+  EXPECT_EQ(changes, std::vector<String>{
+                         u"Input stream #0.0 frame changed from size:64x48 fmt:yuv420p to size:80x64 fmt:yuv420p"});
+  const TDecoded d = DecodeAll(out, 0);
+  EXPECT_EQ(d.Width, 64);
+  EXPECT_EQ(d.Height, 48);
+  EXPECT_GE(d.Pictures.size(), 48u);
+  for (const auto& picture : d.Pictures) EXPECT_EQ(picture.size(), 64u * 48 * 3 / 2);
+}
+
 // A second without pictures in a 25 fps source: constant-rate sync writes
 // the picture after the gap 25 times (24 duplicates) and the output lasts
 // the source's 75 pictures; variable-rate sync writes each picture once.

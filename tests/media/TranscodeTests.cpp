@@ -24,6 +24,7 @@
 #include "MediaTestSupport.h"
 #include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
+#include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
@@ -601,6 +602,83 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
   }
 }
 
+// The encoder's own lists decide a rate or a format it cannot take: the
+// nearest rate (the first of two as near), the first listed format; with
+// unofficial compliance allowed, JPEG encoders take a list of their own.
+TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnesItLacks) {
+  struct TChooser : TCustomFFmpeg {
+    TChooser() : TCustomFFmpeg(4) {}
+    using TCustomFFmpeg::ChoosePixelFormat;
+    using TCustomFFmpeg::ChooseSampleFormat;
+    using TCustomFFmpeg::ChooseSampleRate;
+  } c;
+  auto context = [](const char* AName) {
+    const AVCodec* codec = FFAPI::avcodec_find_encoder_by_name(AName);
+    EXPECT_TRUE(codec) << AName;
+    return std::make_pair(codec, FFAPI::avcodec_alloc_context3(codec));
+  };
+  auto warnings = [this] {
+    std::vector<String> texts;
+    for (const TLogLine& line : Log.Lines())
+      if (line.Level == llWarning) texts.push_back(line.Text);
+    return texts;
+  };
+  const struct { int Asked, Taken; } rates[] = {{48000, 48000}, {44000, 44100}, {46050, 44100}, {8000, 16000}};
+  for (const auto& r : rates) {
+    SCOPED_TRACE(r.Asked);
+    auto [codec, ctx] = context("mp2");
+    ctx->sample_rate = r.Asked;
+    Log.Clear();
+    c.ChooseSampleRate(ctx, codec);
+    EXPECT_EQ(ctx->sample_rate, r.Taken);
+    const std::vector<String> expected = {u"Requested sampling rate unsupported using closest supported (" +
+                                          W(std::to_string(r.Taken)) + u")"};
+    EXPECT_EQ(warnings(), r.Asked == r.Taken ? std::vector<String>() : expected);
+    FFAPI::avcodec_free_context(&ctx);
+  }
+  const struct {
+    const char* Encoder;
+    AVPixelFormat Asked;
+    int Strict;
+    AVPixelFormat Taken;
+  } pictures[] = {
+      {"mpeg4", AV_PIX_FMT_YUV420P, 0, AV_PIX_FMT_YUV420P},
+      {"mpeg4", AV_PIX_FMT_RGB24, 0, AV_PIX_FMT_YUV420P},
+      {"mjpeg", AV_PIX_FMT_YUVJ444P, 0, AV_PIX_FMT_YUVJ444P},
+      {"mjpeg", AV_PIX_FMT_YUVJ444P, FF_COMPLIANCE_UNOFFICIAL, AV_PIX_FMT_YUVJ420P},
+      {"mjpeg", AV_PIX_FMT_YUV422P, FF_COMPLIANCE_EXPERIMENTAL, AV_PIX_FMT_YUV422P},
+      {"ljpeg", AV_PIX_FMT_BGR24, 0, AV_PIX_FMT_BGR24},
+      {"ljpeg", AV_PIX_FMT_BGR24, FF_COMPLIANCE_UNOFFICIAL, AV_PIX_FMT_YUVJ420P},
+      {"ljpeg", AV_PIX_FMT_BGRA, FF_COMPLIANCE_UNOFFICIAL, AV_PIX_FMT_BGRA},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(std::string(p.Encoder) + " " + FFAPI::av_get_pix_fmt_name(p.Asked) + " " + std::to_string(p.Strict));
+    auto [codec, ctx] = context(p.Encoder);
+    ctx->pix_fmt = p.Asked;
+    ctx->strict_std_compliance = p.Strict;
+    Log.Clear();
+    c.ChoosePixelFormat(ctx, codec);
+    EXPECT_EQ(ctx->pix_fmt, p.Taken);
+    const std::vector<String> expected = {u"Incompatible pixel format \"" + W(FFAPI::av_get_pix_fmt_name(p.Asked)) +
+                                          u"\" for codec \"" + W(p.Encoder) + u"\", auto-selecting format \"" +
+                                          W(FFAPI::av_get_pix_fmt_name(p.Taken)) + u"\""};
+    EXPECT_EQ(warnings(), p.Asked == p.Taken ? std::vector<String>() : expected);
+    FFAPI::avcodec_free_context(&ctx);
+  }
+  for (const AVSampleFormat asked : {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_FLTP}) {
+    SCOPED_TRACE(FFAPI::av_get_sample_fmt_name(asked));
+    auto [codec, ctx] = context("mp2");
+    ctx->sample_fmt = asked;
+    Log.Clear();
+    c.ChooseSampleFormat(ctx, codec);
+    EXPECT_EQ(ctx->sample_fmt, AV_SAMPLE_FMT_S16);
+    const std::vector<String> expected = {
+        u"Incompatible sample format \"fltp\" for codec \"mp2\", auto-selecting format \"s16\""};
+    EXPECT_EQ(warnings(), asked == AV_SAMPLE_FMT_S16 ? std::vector<String>() : expected);
+    FFAPI::avcodec_free_context(&ctx);
+  }
+}
+
 // A converter that cannot be made names what it was for: the sample format
 // alone, or the rate and channels.
 TEST_F(TranscodeTest, AnAudioConverterThatCannotBeMadeNamesWhatItWasFor) {
@@ -1079,6 +1157,24 @@ TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   EXPECT_TRUE(copied == source);
 }
 
+// A copied stream keeps what its input stream states beside its packets:
+// a phone's video turned on the display stays turned, as a player shows it.
+TEST_F(TranscodeTest, StreamCopyKeepsTheDisplayTurnOfItsStream) {
+  const std::string plain = Path("plain.mp4"), in = Path("turned.mp4"), out = Path("copy.mp4");
+  MakeClip(plain, VideoOnly());
+  ASSERT_EQ(
+      RunTool({"ffmpeg", "-v", "error", "-y", "-i", plain, "-c", "copy", "-metadata:s:v", "rotate=90", in}).Status, 0);
+  const std::string turn = ProbeEntry(in, "stream_side_data=rotation");
+  ASSERT_FALSE(turn.empty());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"copy");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(ProbeEntry(out, "stream_side_data=rotation"), turn);
+}
+
 // A copied stream whose clock ticks far finer than its pictures hands the
 // muxer the codec's frame time base, unless the input's own is asked for: an
 // AVI then counts one tick a picture, not forty. A stream clock of 2 ms or
@@ -1248,6 +1344,45 @@ TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
     EXPECT_GE(v->Packets, stopAt);
     EXPECT_LT(v->Packets, join ? 75 : 37);
     EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), static_cast<size_t>(v->Packets));
+  }
+}
+
+// A real-time input is read no faster than it plays, whether its stream is
+// decoded or copied: on a driven clock the run ends when the clip's last
+// packet is due, and without -re at once.
+TEST_F(TranscodeTest, ARealTimeInputIsReadAtItsOwnPaceCopiedOrDecoded) {
+  TClipSpec spec;
+  spec.Subtitles = true;
+  spec.Seconds = 3;
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  const struct {
+    const char* Out;
+    std::vector<std::pair<const char16_t*, const char16_t*>> Options;
+    bool RealTime;
+    double Seconds;  // the last packet's time, where the run ends
+  } cases[] = {
+      {"video-copy.mkv", {{u"vcodec", u"copy"}, {u"an", u"1"}, {u"sn", u"1"}}, true, 2.9},
+      {"audio-copy.mkv", {{u"acodec", u"copy"}, {u"vn", u"1"}, {u"sn", u"1"}}, true, 2.9},
+      {"subtitle-copy.mkv", {{u"scodec", u"copy"}, {u"vn", u"1"}, {u"an", u"1"}}, true, 2},
+      {"subtitle-encoded.mkv", {{u"scodec", u"dvbsub"}, {u"vn", u"1"}, {u"an", u"1"}}, true, 2},
+      {"video-encoded.mkv", {{u"vcodec", u"ffv1"}, {u"an", u"1"}, {u"sn", u"1"}}, true, 2.9},
+      {"unpaced.mkv", {{u"vcodec", u"copy"}, {u"an", u"1"}, {u"sn", u"1"}}, false, 0},
+  };
+  qvClock::Drive(true);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Out);
+    TCustomFFmpeg c(4);
+    if (k.RealTime) c.SetExtOption(u"re", u"1");
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    for (const auto& [name, value] : k.Options) c.SetExtOption(name, value);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1) << S(c.LastErrMsg());
+    const Int64 start = ClockMicroseconds();
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const double took = (ClockMicroseconds() - start) / 1e6;
+    EXPECT_GE(took, k.Seconds - 0.05);
+    EXPECT_LE(took, k.Seconds + 0.1);
   }
 }
 
