@@ -118,8 +118,10 @@ class TCustomImageList : public TComponent {
   virtual void DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled);
   void HandleNeeded();
   void FreeHandle();
-  // What a handle write does here; the loaders take their lists this way.
-  void AdoptHandle(HIMAGELIST Value);
+  // What a handle write does here; the loaders and ReadData take their lists
+  // this way. Virtual: a list that keeps its own copy of the images must
+  // read them from the new list, or it would put its old ones back.
+  virtual void AdoptHandle(HIMAGELIST Value);
 
  private:
   bool LoadInstRes(HMODULE Instance, TResType ResType, const char16_t* Name, Integer Width, TLoadResources LoadFlags,

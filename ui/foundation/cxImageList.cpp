@@ -255,6 +255,16 @@ void TcxImageList::StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskC
     }
 }
 
+void TcxImageList::StoreAdded(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded) {
+  if (FSynchronization) return;
+  StoreImageData(AImage, AMask, AMaskColor, AAdded);
+  // The platform takes only the top row of a square of images, which is
+  // stored cut row by row. Within an update the two sides are put in step at
+  // once, or the index of a later add and the moves of an insert would name
+  // another image; outside one the change notice that follows does it.
+  if (FLockCount > 0 && Count() != FImages->Count()) Synchronize();
+}
+
 Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
   if (!AImage || AImage->Empty()) return -1;
   TBitmap zeroMask;
@@ -267,8 +277,7 @@ Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
   }
   const Integer before = Count();
   const Integer index = ImageList_Add(Handle(), AImage->Handle(), AMask->Handle());
-  if (index != -1 && !FSynchronization)
-    StoreImageData(AImage, AMask == &zeroMask ? nullptr : AMask, clNone, Count() - before);
+  if (index != -1) StoreAdded(AImage, AMask == &zeroMask ? nullptr : AMask, clNone, Count() - before);
   return index;
 }
 
@@ -286,7 +295,7 @@ Integer TcxImageList::AddMaskedQuiet(TBitmap* AImage, TColor AMaskColor) {
   const Integer before = Count();
   Integer index = ImageList_AddMasked(Handle(), copy.Handle(), ColorToRGB(AMaskColor));
   if (index >= Count()) index = -1;
-  if (index != -1 && !FSynchronization) StoreImageData(AImage, nullptr, AMaskColor, Count() - before);
+  if (index != -1) StoreAdded(AImage, nullptr, AMaskColor, Count() - before);
   return index;
 }
 
@@ -349,9 +358,16 @@ void TcxImageList::InsertIcon(Integer AIndex, TIcon* AIcon) {
 }
 
 void TcxImageList::ReplaceIcon(Integer AIndex, TIcon* AIcon) {
+  ReplaceWith(AIndex, [&] { InsertIcon(AIndex, AIcon); });
+}
+
+template <class F>
+void TcxImageList::ReplaceWith(Integer AIndex, F AInsert) {
+  // Delete(-1) would remove every image, and the insert at -1 adds none.
+  if (AIndex < 0) return;
   BeginUpdate();
   TcxImageList::Delete(AIndex);
-  InsertIcon(AIndex, AIcon);
+  AInsert();
   EndUpdate();
 }
 
@@ -361,10 +377,6 @@ void TcxImageList::InsertWith(Integer AIndex, F AAdd) {
   BeginUpdate();
   const Integer before = Count();
   AAdd();
-  // The platform takes only the top row of a square of images, which is
-  // stored cut row by row: the platform list is rebuilt first, or the moves
-  // would leave the lower rows at the end.
-  if (Count() != FImages->Count()) Synchronize();
   for (Integer i = before; i < Count(); ++i) Move(i, AIndex + (i - before));
   EndUpdate();
 }
@@ -378,17 +390,11 @@ void TcxImageList::InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskCol
 }
 
 void TcxImageList::Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
-  BeginUpdate();
-  TcxImageList::Delete(AIndex);
-  Insert(AIndex, AImage, AMask);
-  EndUpdate();
+  ReplaceWith(AIndex, [&] { Insert(AIndex, AImage, AMask); });
 }
 
 void TcxImageList::ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) {
-  BeginUpdate();
-  TcxImageList::Delete(AIndex);
-  InsertMasked(AIndex, AImage, AMaskColor);
-  EndUpdate();
+  ReplaceWith(AIndex, [&] { InsertMasked(AIndex, AImage, AMaskColor); });
 }
 
 void TcxImageList::Move(Integer ACurIndex, Integer ANewIndex) {
@@ -417,10 +423,12 @@ void TcxImageList::SetSize(Integer AWidth, Integer AHeight) {
   EndUpdate();
 }
 
+bool TcxImageList::IsOwnHandle(HIMAGELIST Value) { return Value && HandleAllocated() && Value == Handle(); }
+
 void TcxImageList::SetHandle(HIMAGELIST Value) {
   // Its own handle: the copy would clear the images it copies from, and the
   // temporary list would then destroy the handle this list keeps using.
-  if (Value && HandleAllocated() && Value == Handle()) return;
+  if (IsOwnHandle(Value)) return;
   TImageList temporary(Width(), Height());
   temporary.SetHandle(Value);
   Assign(&temporary);
@@ -445,13 +453,19 @@ bool TcxImageList::LoadImage(HMODULE AInstance, const String& AResourceName, TCo
   return true;
 }
 
+void TcxImageList::AdoptHandle(HIMAGELIST Value) {
+  if (IsOwnHandle(Value)) return;
+  BeginUpdate();
+  auto end = ScopeExit([this] { EndUpdate(); });
+  TDragImageList::AdoptHandle(Value);
+  ReadStoredDataFromPlatform();
+}
+
 template <class F>
 bool TcxImageList::LoadWith(F ALoad) {
   BeginUpdate();
   auto end = ScopeExit([this] { EndUpdate(); });
-  if (!ALoad()) return false;
-  ReadStoredDataFromPlatform();
-  return true;
+  return ALoad();
 }
 
 bool TcxImageList::FileLoad(TResType AResType, const String& AName, TColor AMaskColor) {
@@ -715,10 +729,7 @@ void TcxImageList::DefineProperties(TFiler* Filer) {
                         TWriterProc([this](TWriter* w) { w->WriteInteger(FDesignInfo); }),
                         FDesignInfo != (ancestor ? ancestor->DesignInfo() : 0));
   // Older streams hold the platform list's own data; it is read, never written.
-  Filer->DefineBinaryProperty(u"Bitmap", TStreamProc([this](TStream* s) {
-                                TDragImageList::ReadData(s);
-                                ReadStoredDataFromPlatform();
-                              }),
+  Filer->DefineBinaryProperty(u"Bitmap", TStreamProc([this](TStream* s) { TDragImageList::ReadData(s); }),
                               TStreamProc(), false);
   Filer->DefineProperty(u"ImageInfo", TReaderProc([this](TReader* r) { ReadImageInfo(r); }),
                         TWriterProc([this](TWriter* w) { WriteImageInfo(w); }), DiffersFromAncestor(Filer->Ancestor()));

@@ -93,6 +93,7 @@ class TcxImageList : public TDragImageList {
   // Nothing unless 0 <= AIndex <= Count; a strip lands in strip order.
   void Insert(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
   void InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor);
+  // Nothing for a negative index.
   void Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) override;
   void ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) override;
   Integer AddIcon(TIcon* AIcon) override;
@@ -171,6 +172,9 @@ class TcxImageList : public TDragImageList {
 
  protected:
   void Change() override;
+  // The loaders and the older form data bring a whole platform list: its
+  // images become the stored ones.
+  void AdoptHandle(HIMAGELIST Value) override;
   void DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled) override;
 
  private:
@@ -183,6 +187,9 @@ class TcxImageList : public TDragImageList {
   void DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,
                      bool AEnabled, UINT AStyle);
   void StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded);
+  // What an add stores, unless the platform list is being rebuilt.
+  void StoreAdded(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded);
+  bool IsOwnHandle(HIMAGELIST Value);
   void Synchronize();
   void ReadStoredDataFromPlatform();
   void AddItem(TcxImageInfoItem* AItem);
@@ -193,7 +200,10 @@ class TcxImageList : public TDragImageList {
   Integer AddQuiet(TBitmap* AImage, TBitmap* AMask);
   template <class F>
   void InsertWith(Integer AIndex, F AAdd);
-  // Runs a framework loader inside an update and reads its images back.
+  template <class F>
+  void ReplaceWith(Integer AIndex, F AInsert);
+  // Runs a framework loader inside an update; the list it loads comes in
+  // through AdoptHandle.
   template <class F>
   bool LoadWith(F ALoad);
 

@@ -324,8 +324,15 @@ void TcxLookAndFeel::MoveToMaster(TcxLookAndFeel* Value) {
   if (TcxLookAndFeel* master = MasterLookAndFeel()) master->AddChangeListener(this);
 }
 
+bool TcxLookAndFeel::WouldFollowItself(TcxLookAndFeel* AMaster) const {
+  for (TcxLookAndFeel* m = AMaster; m; m = m->MasterLookAndFeel())
+    if (m == this) return true;
+  return false;
+}
+
 void TcxLookAndFeel::SetMasterLookAndFeel(TcxLookAndFeel* Value) {
-  if (FIsRootLookAndFeel || Value == this || Value == MasterLookAndFeel()) return;
+  // A master that follows this one would pass every notice round for ever.
+  if (FIsRootLookAndFeel || Value == MasterLookAndFeel() || WouldFollowItself(Value)) return;
   RememberState();
   MoveToMaster(Value);
   ReevaluateAndNotify(CompareWithSavedState());
@@ -338,7 +345,7 @@ void TcxLookAndFeel::Assign(TPersistent* Source) {
   FData = source->FData;
   FAssignedValues = source->FAssignedValues;
   TcxLookAndFeel* master = source->MasterLookAndFeel();
-  if (!FIsRootLookAndFeel && master != this && master != MasterLookAndFeel()) MoveToMaster(master);
+  if (!FIsRootLookAndFeel && master != MasterLookAndFeel() && !WouldFollowItself(master)) MoveToMaster(master);
   ReevaluateAndNotify(CompareWithSavedState());
 }
 

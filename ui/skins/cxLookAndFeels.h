@@ -130,6 +130,8 @@ class TcxLookAndFeel : public TcxInterfacedPersistent, public IcxLookAndFeelNoti
   void RememberState();
   TcxLookAndFeelValues CompareWithSavedState();
   void MoveToMaster(TcxLookAndFeel* Value);
+  // Whether AMaster is this one or follows it, directly or further up.
+  bool WouldFollowItself(TcxLookAndFeel* AMaster) const;
 
   TcxLookAndFeelValues FAssignedValues;
   std::vector<TObject*> FChangeListenerList;

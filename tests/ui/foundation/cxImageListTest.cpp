@@ -158,6 +158,55 @@ TEST(cxImageList, AnInsertedSquareOfImagesLandsInRowOrder) {
   }
 }
 
+// Inside an update, an add after a column of images answers the index its
+// image really gets, whichever add brought the column in.
+TEST(cxImageList, AnAddInAnUpdateAnswersTheIndexItsImageGets) {
+  auto column = std::make_unique<TBitmap>();
+  column->SetPixelFormat(pf32bit);
+  column->SetSize(16, 32);
+  TRGBColors px(16 * 32);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = Shade(i < 16 * 16 ? 4 : 5);
+  zqCore::SetBitmapPixels(column->Handle(), px, true);
+  const std::function<Integer(TcxImageList&, TBitmap*)> adds[] = {
+      [](TcxImageList& l, TBitmap* b) { return l.Add(b, nullptr); },
+      [](TcxImageList& l, TBitmap* b) { return l.AddMasked(b, clFuchsia); },
+  };
+  for (size_t n = 0; n < std::size(adds); ++n) {
+    TcxImageList list(16, 16);
+    list.BeginUpdate();
+    EXPECT_EQ(adds[n](list, column.get()), 0) << n;
+    const Integer index = list.Add(Strip(1).get(), nullptr);
+    list.EndUpdate();
+    ASSERT_EQ(list.Count(), 3) << n;
+    EXPECT_EQ(index, 2) << n;
+    EXPECT_EQ(StoredPixel(list, index), Shade(0)) << n;
+    EXPECT_EQ(PlatformPixel(list, index), Shade(0)) << n;
+    EXPECT_EQ(PlatformPixel(list, 1), Shade(5)) << n;
+  }
+}
+
+// -1 names every image to Delete, and the insert that follows adds none: a
+// replace there would empty the list.
+TEST(cxImageList, AReplaceAtANegativeIndexKeepsEveryImage) {
+  TcxImageList list(16, 16);
+  list.Add(Strip(3).get(), nullptr);
+  TIcon icon;
+  list.GetIcon(0, &icon);
+  const std::function<void()> replaces[] = {
+      [&] { list.Replace(-1, Strip(1).get(), nullptr); },
+      [&] { list.ReplaceMasked(-1, KeyedSquare().get(), clFuchsia); },
+      [&] { list.ReplaceIcon(-1, &icon); },
+  };
+  for (size_t n = 0; n < std::size(replaces); ++n) {
+    replaces[n]();
+    EXPECT_EQ(list.Count(), 3) << n;
+    EXPECT_EQ(list.ImageInfos()->Count(), 3) << n;
+  }
+  list.ReplaceIcon(1, &icon);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(StoredPixel(list, 1) & 0xFFFFFF, Shade(0) & 0xFFFFFF);
+}
+
 // Width and Height, also as published properties and through the framework's
 // list, go through the list's own SetSize: a new size drops the stored images with the platform's.
 TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
@@ -480,6 +529,17 @@ TEST(cxImageList, ResourceLoadersOfEveryTypeReplaceTheStoredImages) {
     zqCore::ReadBitmapPixels(stored->Handle(), px, true);
     EXPECT_TRUE(std::any_of(px.begin(), px.end(), [](Cardinal p) { return (p & 0xFFFFFF) != 0; }));
   }
+
+  // A caller that knows only the framework list loads the same way: the
+  // stored images follow what was loaded rather than putting the old back.
+  TCustomImageList* base = &list;
+  ASSERT_TRUE(base->GetInstRes(HInstance, rtBitmap, Cardinal(2101), 16, {}, clNone));
+  EXPECT_EQ(3, list.Count());
+  EXPECT_EQ(3, list.ImageInfos()->Count());
+  EXPECT_EQ(Shade(2) & 0xFFFFFF, StoredPixel(list, 2) & 0xFFFFFF);
+  ASSERT_TRUE(base->ResInstLoad(HInstance, rtIcon, u"MAINICON", clNone));
+  EXPECT_EQ(1, list.Count());
+  EXPECT_EQ(1, list.ImageInfos()->Count());
 
   // Nothing loaded leaves the list as it was.
   changes = 0;

@@ -172,6 +172,29 @@ TEST_F(LookAndFeels, DestroyedMasterHandsItsChildrenToTheRoot) {
   EXPECT_EQ(std::vector<TcxLookAndFeelValues>{TcxLookAndFeelValues{lfvKind}}, change.Seen);
 }
 
+// A master that follows its would-be child, directly or further up, is
+// refused: the two would pass each change back and forth for ever.
+TEST_F(LookAndFeels, AMasterThatFollowsTheChildIsRefused) {
+  TcxLookAndFeel a, b, c;
+  b.SetMasterLookAndFeel(&a);
+  c.SetMasterLookAndFeel(&b);
+  a.SetMasterLookAndFeel(&a);
+  a.SetMasterLookAndFeel(&b);
+  a.SetMasterLookAndFeel(&c);
+  TcxLookAndFeel other;
+  other.SetMasterLookAndFeel(&b);
+  a.Assign(&other);  // hands over b as master
+  EXPECT_EQ(Root, a.MasterLookAndFeel());
+  TChange change;
+  change.Bind(c);
+  Root->SetKind(lfFlat);
+  EXPECT_EQ(lfFlat, c.Kind());
+  EXPECT_EQ(std::vector<TcxLookAndFeelValues>{TcxLookAndFeelValues{lfvKind}}, change.Seen);
+  // a master further down another branch is still taken
+  c.SetMasterLookAndFeel(&other);
+  EXPECT_EQ(&other, c.MasterLookAndFeel());
+}
+
 TEST_F(LookAndFeels, AssignCopiesTheSettingsAndFollowsTheSourcesMaster) {
   TcxLookAndFeel master;
   master.SetKind(lfOffice11);
