@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SkinsTestUtil.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/skins/zqSkinsCore.h"
 #include "ui/skins/zqSkinsLookAndFeelPainter.h"
 
