@@ -325,14 +325,12 @@ void TForm5::ComboBoxSubTitlesChange(TObject*) {
 }
 
 void TForm5::EditChapterFromChange(TObject*) {
-  if (!CanEditSelectedTitle()) return;
-  SetTitleFromChapter();
+  if (CanEditSelectedTitle()) SetTitleFromChapter();
   if (Titles()->Count() == 0) EditChapterFrom->SetText(String());
 }
 
 void TForm5::EditChapterToChange(TObject*) {
-  if (!CanEditSelectedTitle()) return;
-  SetTitleToChapter();
+  if (CanEditSelectedTitle()) SetTitleToChapter();
   if (Titles()->Count() == 0) EditChapterTo->SetText(String());
 }
 

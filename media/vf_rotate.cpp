@@ -16,16 +16,28 @@ struct TGeometry {
   Integer Width = 0, Height = 0;
 };
 
+// The shift that brings the turned extent of a w × h box to the canvas's
+// top left corner.
+void Shift(double ASin, double ACos, double AWidth, double AHeight, double& ATx, double& ATy) {
+  ATx = std::max(0.0, AHeight * ASin) + std::max(0.0, -AWidth * ACos);
+  ATy = std::max(0.0, -AHeight * ACos) + std::max(0.0, -AWidth * ASin);
+}
+
 TGeometry Geometry(Integer AWidth, Integer AHeight, Integer ADegrees) {
   TGeometry g;
   const double r = ADegrees * M_PI / 180;
   g.Sin = std::sin(r);
   g.Cos = std::cos(r);
   const double w = AWidth, h = AHeight;
-  g.Tx = std::max(0.0, h * g.Sin) + std::max(0.0, -w * g.Cos);
-  g.Ty = std::max(0.0, -h * g.Cos) + std::max(0.0, -w * g.Sin);
-  g.Width = static_cast<Integer>(std::floor(std::max(0.0, w * g.Cos) + std::max(0.0, -h * g.Sin) + g.Tx));
-  g.Height = static_cast<Integer>(std::floor(std::max(0.0, h * g.Cos) + std::max(0.0, w * g.Sin) + g.Ty));
+  double tx, ty;
+  Shift(g.Sin, g.Cos, w, h, tx, ty);
+  g.Width = static_cast<Integer>(std::floor(std::max(0.0, w * g.Cos) + std::max(0.0, -h * g.Sin) + tx));
+  g.Height = static_cast<Integer>(std::floor(std::max(0.0, h * g.Cos) + std::max(0.0, w * g.Sin) + ty));
+  // Pixels are sampled at their centres, which span one pixel less than the
+  // picture's edges: shifted by the edges' extent, a quarter or half turn
+  // would land one pixel off, with a black line along one side of the
+  // canvas and the picture's last row or column lost.
+  Shift(g.Sin, g.Cos, w - 1, h - 1, g.Tx, g.Ty);
   return g;
 }
 

@@ -524,6 +524,13 @@ TEST_F(DVDRipper, DiscsComingAndGoingRescanOrEmptyTheList) {
   EXPECT_EQ(Titles()->Count(), 0);
   EXPECT_EQ(Form5->ComboBoxAudio->Items()->Count(), 0);
   EXPECT_EQ(Form5->ComboBoxSubTitles->Items()->Count(), 0);
+  // with no title left a chapter typed in is no title's and goes
+  for (TEdit* edit : {Form5->EditChapterFrom, Form5->EditChapterTo}) {
+    ClickAt(edit, 6, edit->Height() / 2);
+    Drv->TypeText(u"2");
+    Pump();
+    EXPECT_EQ(edit->Text(), u"") << S(edit->Name());
+  }
 
   // a hidden dialog pays no attention
   Form5->Hide();

@@ -184,16 +184,26 @@ TEST_F(OutputStageTest, RotateTurnsThePictureAndItsPixelShape) {
   EXPECT_EQ(out->height, 4);
   EXPECT_EQ(half->OutSarNum, 11);
   EXPECT_EQ(half->OutSarDen, 10);
-  // Upside down: the output's top left is near the input's bottom right.
-  for (int y = 1; y < 4; ++y)
-    for (int x = 1; x < 8; ++x)
-      EXPECT_EQ(out->data[0][y * out->linesize[0] + x], frame->data[0][(4 - y) * frame->linesize[0] + (8 - x)]);
+  // Upside down, every pixel of it: no black line along an edge.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(out->data[0][y * out->linesize[0] + x], frame->data[0][(3 - y) * frame->linesize[0] + (7 - x)])
+          << x << "," << y;
+  for (int plane = 1; plane <= 2; ++plane)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(out->data[plane][y * out->linesize[plane] + x], plane == 1 ? 90 : 200) << x << "," << y;
   FFAPI::av_frame_free(&out);
 
+  // A quarter turn clockwise: the input's left column becomes the top row.
   std::unique_ptr<TNativeVideoStage> quarter(vf_rotate::CreateStage(u"90", error));
   out = RunStage(quarter.get(), frame);
   EXPECT_EQ(out->width, 4);
   EXPECT_EQ(out->height, 8);
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_EQ(out->data[0][i * out->linesize[0] + j], frame->data[0][(3 - j) * frame->linesize[0] + i])
+          << j << "," << i;
   FFAPI::av_frame_free(&out);
 
   std::unique_ptr<TNativeVideoStage> defaults(vf_rotate::CreateStage(u"", error));
