@@ -260,7 +260,8 @@ struct TPlayerPrivate {
   std::atomic<bool> Seeking{false};
   std::atomic<Int64> CurrentPTS{-1};
   std::atomic<Int64> LastPosition{PlayerNoTime};
-  bool PositionReported = false;
+  // Written by the play thread's check and the video thread's at the end.
+  std::atomic<bool> PositionReported{false};
   std::atomic<bool> Stepping{false};
   std::atomic<bool> Loading{false};
   std::atomic<bool> LoopRunning{false};
@@ -461,8 +462,12 @@ int VideoOpen(TVideoState* is, bool force);
 SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags);
 void VideoRefresh(TVideoState* is, bool advance);
 void VideoDisplay(TVideoState* is);
-// The position check of the owner after a refresh.
-void CheckPosition(TVideoState* is);
+// The position check of the owner after a refresh. ASteer acts on the play
+// window (pause, seek, stop), which takes the session lock: the video thread
+// passes false, since a host that switches the video stream holds that lock
+// while it waits for the video thread to end; the play thread's next refresh
+// acts on the window instead.
+void CheckPosition(TVideoState* is, bool ASteer = true);
 
 // Runs pending main-thread calls when called on the main thread.
 void ServeMainThread();

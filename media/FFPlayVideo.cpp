@@ -124,7 +124,7 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
     const bool empty = pkt.size == 0 && !pkt.data;
     if (empty && r == AVERROR_EOF) {
       // Every picture the decoder held back is out: the end is near.
-      if (!is->EventEOF) CheckPosition(is);
+      if (!is->EventEOF) CheckPosition(is, false);
       return 2;
     }
     // The end of input drains the decoder: the pictures it held back (to

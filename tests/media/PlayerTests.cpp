@@ -791,6 +791,54 @@ TEST_F(PlayerTest, APlayWindowThatEndsWhileTheOpenWindsUpDoesNotCancelIt) {
   EXPECT_TRUE(quit) << "the session was not told to end";
 }
 
+// A host that switches the video stream holds the session lock while it
+// waits for the video thread to end. That thread's check at the end of input
+// must not wait for the lock to pause or seek at the play window's end: the
+// play thread's refresh does that.
+TEST_F(PlayerTest, TheVideoThreadsEndCheckLeavesThePlayWindowToThePlayThread) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  for (const TRepeatType repeat : {rtPause, rtRewind, rtLoop, rtStop}) {
+    TCustomPlayer player;
+    player.SetPlayTime(200000);
+    player.SetRepeatType(repeat);
+    TPlayerPrivate& p = player.Priv();
+    AVStream fakeVideo{};
+    AVFormatContext fakeInput{};
+    fakeInput.start_time = AV_NOPTS_VALUE;
+    TVideoState is;
+    is.Owner = &player;
+    is.ic = &fakeInput;
+    is.video_st = &fakeVideo;
+    is.Duration = 3000000;
+    is.video_current_pts_drift = 0.25 - 100.0;  // the video clock at 0.25 s
+    p.VideoState = &is;
+    p.PictEvent.SetEvent();
+    std::atomic<bool> checked{false};
+    p.SessionLock.Acquire();
+    std::thread video([&] {
+      FFPlay::CheckPosition(&is, false);
+      checked = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!checked && std::chrono::steady_clock::now() < end) Sleep(5);
+    const bool inTime = checked;
+    p.SessionLock.Release();
+    video.join();
+    EXPECT_TRUE(inTime) << "the video thread waited for the host's lock, repeat " << repeat;
+    EXPECT_EQ(is.paused, 0) << repeat;
+    EXPECT_EQ(is.seek_req, 0) << repeat;
+    EXPECT_FALSE(p.QuitRequested) << repeat;
+    EXPECT_EQ(player.CurrentPTS(), 250000);
+    // The play thread's check acts on the window.
+    FFPlay::CheckPosition(&is);
+    EXPECT_EQ(is.paused == 1, repeat == rtPause || repeat == rtRewind) << repeat;
+    EXPECT_EQ(is.seek_req == 1, repeat == rtLoop || repeat == rtRewind) << repeat;
+    EXPECT_EQ(p.QuitRequested.load(), repeat == rtStop) << repeat;
+    p.VideoState = nullptr;
+  }
+}
+
 TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   const std::string clip = ToneClip(0.5);
   auto player = NewPlayer();
