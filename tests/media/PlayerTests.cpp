@@ -1395,6 +1395,55 @@ TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
   player->Stop(true);
 }
 
+// The deinterlacer takes no picture of fewer than three lines: the pictures
+// are shown as they come and the switch goes off. A chain that fails by
+// itself keeps the switch and reports its own error.
+TEST_F(PlayerTest, ADeinterlacerThatCannotRunIsSwitchedOff) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  AVStream st{};
+  st.time_base = AVRational{1, 25};
+  struct TRow {
+    Integer Height;
+    const char16_t* Filters;
+    int Result;  // 0 made, < 0 failed
+    bool DeinterlaceAfter;
+    bool Logged;  // "deinterlacing failed."
+  } rows[] = {
+      {2, u"", 0, false, true},
+      {2, u"hflip", 0, false, true},
+      {8, u"", 0, true, false},
+      {2, u"nosuchfilter=1", -1, true, false},
+  };
+  for (const TRow& row : rows) {
+    player->SetDeinterlace(true);
+    player->SetVideoFilters(row.Filters);
+    AVCodecContext* dec = FFAPI::avcodec_alloc_context3(nullptr);
+    dec->width = 4;
+    dec->height = row.Height;
+    dec->pix_fmt = AV_PIX_FMT_YUV420P;
+    TVideoState is;
+    is.Owner = player.get();
+    is.video_dec = dec;
+    is.video_st = &st;
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    Log.Clear();
+    const int ret = FFPlay::ConfigureVideoFilters(&is);
+    const auto texts = Log.Texts();
+    const bool logged = std::find(texts.begin(), texts.end(), u"deinterlacing failed.") != texts.end();
+    EXPECT_EQ(ret < 0 ? -1 : ret, row.Result) << row.Height << " " << StringToUTF8(row.Filters);
+    EXPECT_EQ(player->Deinterlace(), row.DeinterlaceAfter) << row.Height << " " << StringToUTF8(row.Filters);
+    EXPECT_EQ(logged, row.Logged) << row.Height << " " << StringToUTF8(row.Filters);
+    if (ret >= 0) {
+      EXPECT_EQ(is.out_height, row.Height);
+    }
+    FFAPI::avfilter_graph_free(&is.video_graph);
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    is.pictq_mutex = nullptr;
+    FFAPI::avcodec_free_context(&dec);
+  }
+}
+
 // Mean luma of the hooked pictures, per picture.
 struct THookLog {
   std::mutex Lock;
