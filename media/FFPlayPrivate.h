@@ -163,7 +163,9 @@ struct TVideoState {
   TClockValue video_current_pts_drift{0};
   Int64 video_current_pos = -1;
   TVideoPicture pictq[VideoPictureQueueSize];
-  Integer pictq_size = 0, pictq_rindex = 0, pictq_windex = 0;
+  // Changed under pictq_mutex, read without it by the refresh.
+  std::atomic<Integer> pictq_size{0};
+  Integer pictq_rindex = 0, pictq_windex = 0;
   SDL_mutex* pictq_mutex = nullptr;
   SDL_cond* pictq_cond = nullptr;
   String filename;
@@ -177,7 +179,9 @@ struct TVideoState {
   Integer out_width = 0, out_height = 0, out_pix_fmt = -1;
   AVRational out_sar{0, 1};
   SwsContext* picture_convert_ctx = nullptr;
-  Single skip_frames = 1, skip_frames_index = 0;
+  // The video thread and the refresh both adjust the ratio.
+  std::atomic<Single> skip_frames{1};
+  Single skip_frames_index = 0;
   std::atomic<int> refresh{0};
   TCustomPlayer* Owner = nullptr;
   std::atomic<int> Opened{0};

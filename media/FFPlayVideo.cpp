@@ -519,7 +519,7 @@ void VideoRefresh(TVideoState* is, bool advance) {
         next = vp.TargetClock + is->video_clock - vp.PTS;
       const Integer framedrop = player->framedrop();
       if (((framedrop > 0 || (framedrop && is->audio_st)) && t > next && !is->IsDevice) || dropAll) {
-        is->skip_frames *= 1.05f;
+        is->skip_frames = is->skip_frames * 1.05f;
         if (is->pictq_size > 1 || t > next + 0.5 || dropAll) {
           dropped = true;
           AdvanceRing(is);

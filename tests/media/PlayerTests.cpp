@@ -1337,7 +1337,7 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     is.pictq_cindex = -1;
     FFPlay::VideoRefresh(&is, true);
     EXPECT_EQ(is.pictq_cindex, row.Shown) << row.Name;
-    EXPECT_EQ(is.pictq_size, 0) << row.Name;
+    EXPECT_EQ(is.pictq_size.load(), 0) << row.Name;
     p.SDL.SDL_DestroyMutex(is.pictq_mutex);
     p.SDL.SDL_DestroyCond(is.pictq_cond);
     p.SDL.SDL_DestroyMutex(is.subpq_mutex);
@@ -1391,7 +1391,7 @@ TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
   Int64 pts = 0;
   player->CurrentFrame(pts);
   EXPECT_EQ(player->FrameWidth(), 0);
-  EXPECT_EQ(player->Priv().VideoState.load()->pictq_size, 0);
+  EXPECT_EQ(player->Priv().VideoState.load()->pictq_size.load(), 0);
   player->Stop(true);
 }
 
