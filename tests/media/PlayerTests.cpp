@@ -978,6 +978,49 @@ TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
   player->Stop(true);
 }
 
+// A picture lasts one frame of the forced rate, else of the stream's rate
+// (the codec's own is known only once a picture is decoded).
+TEST_F(PlayerTest, APicturesDurationFollowsTheForcedCodecOrContainerRate) {
+  TClipSpec pal;
+  pal.AudioCodec.clear();
+  pal.Width = 64;
+  pal.Height = 48;
+  pal.Seconds = 1;
+  TClipSpec ntsc = pal;
+  ntsc.RateNum = 30000;
+  ntsc.RateDen = 1001;
+  const std::string palClip = Temp.Path().string() + "/pal.avi";
+  const std::string ntscClip = Temp.Path().string() + "/ntsc.avi";
+  MakeClip(palClip, pal);
+  MakeClip(ntscClip, ntsc);
+  const struct {
+    const std::string* Clip;
+    const char16_t* Force;
+    bool Adjust;
+    double Delay;
+    const char16_t* Note;
+  } rows[] = {
+      {&palClip, u"", true, 0.04, nullptr},
+      {&palClip, u"50", true, 0.02, u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)"},
+      {&ntscClip, u"", true, 1001.0 / 30000, nullptr},
+      {&ntscClip, u"", false, 1001.0 / 30000, nullptr},
+  };
+  auto player = NewPlayer();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(*row.Clip + " " + StringToUTF8(row.Force) + (row.Adjust ? "" : " fixed"));
+    player->SetForceFrameRate(row.Force);
+    player->SetAutoAdjustFrameRate(row.Adjust);
+    Log.Clear();
+    ASSERT_TRUE(player->Open(UTF8ToString(*row.Clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    EXPECT_NEAR(player->Priv().VideoState.load()->frame_delay, row.Delay, 1e-9);
+    player->Stop(true);
+    std::vector<String> notes;
+    for (const String& text : Log.Texts())
+      if (text.rfind(u"Seems stream", 0) == 0 || text.rfind(u"Force stream", 0) == 0) notes.push_back(text);
+    EXPECT_EQ(notes, row.Note ? std::vector<String>{row.Note} : std::vector<String>{});
+  }
+}
+
 // The queue whose end a test watches, and what was put into it meanwhile.
 TPacketQueue* gEndingQueue = nullptr;
 std::atomic<int> gPutWhileEnding{-1};
