@@ -180,7 +180,7 @@ struct TVideoState {
   AVRational out_sar{0, 1};
   SwsContext* picture_convert_ctx = nullptr;
   // The video thread and the refresh both adjust the ratio.
-  std::atomic<Single> skip_frames{1};
+  std::atomic<Single> skip_frames{1.0f};
   Single skip_frames_index = 0;
   std::atomic<int> refresh{0};
   TCustomPlayer* Owner = nullptr;
