@@ -4,6 +4,8 @@
 // rule and hooks on the decoded audio and pictures. The machinery lives in
 // the FFPlay*.cpp units behind media/FFPlayPrivate.h.
 
+#include <atomic>
+
 #include "core/Types.h"
 #include "media/FFBaseComponent.h"
 #include "media/FFUtils.h"
@@ -215,7 +217,8 @@ class TCustomPlayer : public TFFBaseComponent {
   Integer FScreenWidth = 0, FScreenHeight = 0;
   Integer FFrameWidth = 0, FFrameHeight = 0;
   String FVideoFilters;
-  bool FDeinterlace = false;
+  // The video thread switches it off when the deinterlacer cannot run.
+  std::atomic<bool> FDeinterlace{false};
   bool FVerticalFlip = false;
   bool FVideoHook = false, FFrameHook = false, FAudioHook = false;
   bool FTriggerEventInMainThread = true;

@@ -164,7 +164,9 @@ struct TVideoState {
   TClockValue video_current_pts_drift{0};
   Int64 video_current_pos = -1;
   TVideoPicture pictq[VideoPictureQueueSize];
-  Integer pictq_size = 0, pictq_rindex = 0, pictq_windex = 0;
+  // Changed under pictq_mutex, read without it by the refresh.
+  std::atomic<Integer> pictq_size{0};
+  Integer pictq_rindex = 0, pictq_windex = 0;
   SDL_mutex* pictq_mutex = nullptr;
   SDL_cond* pictq_cond = nullptr;
   String filename;
@@ -178,7 +180,9 @@ struct TVideoState {
   Integer out_width = 0, out_height = 0, out_pix_fmt = -1;
   AVRational out_sar{0, 1};
   SwsContext* picture_convert_ctx = nullptr;
-  Single skip_frames = 1, skip_frames_index = 0;
+  // The video thread and the refresh both adjust the ratio.
+  std::atomic<Single> skip_frames{1.0f};
+  Single skip_frames_index = 0;
   std::atomic<int> refresh{0};
   TCustomPlayer* Owner = nullptr;
   std::atomic<int> Opened{0};
@@ -264,7 +268,8 @@ struct TPlayerPrivate {
   std::atomic<bool> Seeking{false};
   std::atomic<Int64> CurrentPTS{-1};
   std::atomic<Int64> LastPosition{PlayerNoTime};
-  bool PositionReported = false;
+  // Written by the play thread's check and the video thread's at the end.
+  std::atomic<bool> PositionReported{false};
   std::atomic<bool> Stepping{false};
   std::atomic<bool> Loading{false};
   std::atomic<bool> LoopRunning{false};
@@ -465,8 +470,12 @@ int VideoOpen(TVideoState* is, bool force);
 SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags);
 void VideoRefresh(TVideoState* is, bool advance);
 void VideoDisplay(TVideoState* is);
-// The position check of the owner after a refresh.
-void CheckPosition(TVideoState* is);
+// The position check of the owner after a refresh. ASteer acts on the play
+// window (pause, seek, stop), which takes the session lock: the video thread
+// passes false, since a host that switches the video stream holds that lock
+// while it waits for the video thread to end; the play thread's next refresh
+// acts on the window instead.
+void CheckPosition(TVideoState* is, bool ASteer = true);
 
 // Runs pending main-thread calls when called on the main thread.
 void ServeMainThread();

@@ -538,7 +538,7 @@ int VideoOpen(TVideoState* is, bool force) {
   return 0;
 }
 
-void CheckPosition(TVideoState* is) {
+void CheckPosition(TVideoState* is, bool ASteer) {
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
   if (is->IsImage2) return;
@@ -565,7 +565,7 @@ void CheckPosition(TVideoState* is) {
     // the same, not at every refresh until the end.
     if (p.PlayState != psEnd) p.SetPlayState(psEnd);
   }
-  if (player->PlayTime() != PlayerNoTime) {
+  if (ASteer && player->PlayTime() != PlayerNoTime) {
     const Int64 start = player->StartTime();
     const Int64 end = start != PlayerNoTime ? start + player->PlayTime() : player->PlayTime();
     if (t >= end) {

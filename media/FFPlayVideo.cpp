@@ -124,7 +124,7 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
     const bool empty = pkt.size == 0 && !pkt.data;
     if (empty && r == AVERROR_EOF) {
       // Every picture the decoder held back is out: the end is near.
-      if (!is->EventEOF) CheckPosition(is);
+      if (!is->EventEOF) CheckPosition(is, false);
       return 2;
     }
     // The end of input drains the decoder: the pictures it held back (to
@@ -137,33 +137,17 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
 // Puts a picture into the ring; -1 when the queue was aborted.
 int QueueOne(TVideoState* is, AVFrame* frame, Double pts) { return QueuePicture(is, frame, pts, frame->pkt_pos); }
 
-}  // namespace
-
-namespace FFPlay {
-
-TAVPicture OverlayPicture(SDL_Overlay* overlay) {
-  TAVPicture pict;
-  pict.data[0] = overlay->pixels[0];
-  pict.data[1] = overlay->pixels[2];
-  pict.data[2] = overlay->pixels[1];
-  pict.linesize[0] = overlay->pitches[0];
-  pict.linesize[1] = overlay->pitches[2];
-  pict.linesize[2] = overlay->pitches[1];
-  return pict;
-}
-
-int ConfigureVideoFilters(TVideoState* is) {
+// Makes the graph of the host's chain, led by the deinterlacer when asked;
+// AReport logs why it could not be made.
+int BuildVideoFilters(TVideoState* is, bool ADeinterlace, bool AReport) {
   TCustomPlayer* player = is->Owner;
   AVCodecContext* dec = is->video_dec;
   String chain = player->VideoFilters();
-  // The library's deinterlacer stands in for the removed picture call; a DVD
-  // title whose name asks for it (Deinterlace -1) gets it as well.
-  if (player->Deinterlace() || is->dvd.Name.Deinterlace == -1)
-    chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
+  if (ADeinterlace) chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
   String library, error;
   FreeFilters(is);
   if (!NativeStage::SplitFilterChain(chain, library, is->native_stages, error)) {
-    Log(player, llError, error);
+    if (AReport) Log(player, llError, error);
     return -1;
   }
   AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
@@ -193,7 +177,7 @@ int ConfigureVideoFilters(TVideoState* is) {
   }
   if (ret >= 0) ret = FFAPI::avfilter_graph_config(graph, nullptr);
   if (ret < 0) {
-    Log(player, llError, FFUtils::ErrorText(library.empty() ? chain : library, ret));
+    if (AReport) Log(player, llError, FFUtils::ErrorText(library.empty() ? chain : library, ret));
     return ret;
   }
   Integer w = FFAPI::av_buffersink_get_w(sink), h = FFAPI::av_buffersink_get_h(sink);
@@ -204,7 +188,7 @@ int ConfigureVideoFilters(TVideoState* is) {
     stage->TimeBaseNum = is->video_st->time_base.num;
     stage->TimeBaseDen = is->video_st->time_base.den;
     if (!stage->Configure(w, h, fmt, outSar.num, outSar.den ? outSar.den : 1, error)) {
-      Log(player, llError, error);
+      if (AReport) Log(player, llError, error);
       return -1;
     }
     w = stage->OutWidth;
@@ -221,6 +205,39 @@ int ConfigureVideoFilters(TVideoState* is) {
   is->out_height = h;
   is->out_pix_fmt = fmt;
   is->out_sar = outSar;
+  return 0;
+}
+
+}  // namespace
+
+namespace FFPlay {
+
+TAVPicture OverlayPicture(SDL_Overlay* overlay) {
+  TAVPicture pict;
+  pict.data[0] = overlay->pixels[0];
+  pict.data[1] = overlay->pixels[2];
+  pict.data[2] = overlay->pixels[1];
+  pict.linesize[0] = overlay->pitches[0];
+  pict.linesize[1] = overlay->pitches[2];
+  pict.linesize[2] = overlay->pitches[1];
+  return pict;
+}
+
+int ConfigureVideoFilters(TVideoState* is) {
+  TCustomPlayer* player = is->Owner;
+  // The library's deinterlacer stands in for the removed picture call; a DVD
+  // title whose name asks for it (Deinterlace -1) gets it as well.
+  if (!player->Deinterlace() && is->dvd.Name.Deinterlace != -1) return BuildVideoFilters(is, false, true);
+  const int ret = BuildVideoFilters(is, true, false);
+  if (ret >= 0) return ret;
+  // Without the deinterlacer the host's chain fails as well: that is its
+  // own error, reported as such, and the switch stays.
+  if (BuildVideoFilters(is, false, true) < 0) return ret;
+  // The deinterlacer cannot take these pictures (fewer than three lines):
+  // they are shown as they come.
+  Log(player, llError, u"deinterlacing failed.");
+  player->SetDeinterlace(false);
+  if (is->dvd.Name.Deinterlace == -1) is->dvd.Name.Deinterlace = 0;
   return 0;
 }
 
@@ -502,7 +519,7 @@ void VideoRefresh(TVideoState* is, bool advance) {
         next = vp.TargetClock + is->video_clock - vp.PTS;
       const Integer framedrop = player->framedrop();
       if (((framedrop > 0 || (framedrop && is->audio_st)) && t > next && !is->IsDevice) || dropAll) {
-        is->skip_frames *= 1.05f;
+        is->skip_frames = is->skip_frames * 1.05f;
         if (is->pictq_size > 1 || t > next + 0.5 || dropAll) {
           dropped = true;
           AdvanceRing(is);

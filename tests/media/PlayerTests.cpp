@@ -833,6 +833,54 @@ TEST_F(PlayerTest, APlayWindowThatEndsWhileTheOpenWindsUpDoesNotCancelIt) {
   EXPECT_TRUE(quit) << "the session was not told to end";
 }
 
+// A host that switches the video stream holds the session lock while it
+// waits for the video thread to end. That thread's check at the end of input
+// must not wait for the lock to pause or seek at the play window's end: the
+// play thread's refresh does that.
+TEST_F(PlayerTest, TheVideoThreadsEndCheckLeavesThePlayWindowToThePlayThread) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  for (const TRepeatType repeat : {rtPause, rtRewind, rtLoop, rtStop}) {
+    TCustomPlayer player;
+    player.SetPlayTime(200000);
+    player.SetRepeatType(repeat);
+    TPlayerPrivate& p = player.Priv();
+    AVStream fakeVideo{};
+    AVFormatContext fakeInput{};
+    fakeInput.start_time = AV_NOPTS_VALUE;
+    TVideoState is;
+    is.Owner = &player;
+    is.ic = &fakeInput;
+    is.video_st = &fakeVideo;
+    is.Duration = 3000000;
+    is.video_current_pts_drift = 0.25 - 100.0;  // the video clock at 0.25 s
+    p.VideoState = &is;
+    p.PictEvent.SetEvent();
+    std::atomic<bool> checked{false};
+    p.SessionLock.Acquire();
+    std::thread video([&] {
+      FFPlay::CheckPosition(&is, false);
+      checked = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!checked && std::chrono::steady_clock::now() < end) Sleep(5);
+    const bool inTime = checked;
+    p.SessionLock.Release();
+    video.join();
+    EXPECT_TRUE(inTime) << "the video thread waited for the host's lock, repeat " << repeat;
+    EXPECT_EQ(is.paused, 0) << repeat;
+    EXPECT_EQ(is.seek_req, 0) << repeat;
+    EXPECT_FALSE(p.QuitRequested) << repeat;
+    EXPECT_EQ(player.CurrentPTS(), 250000);
+    // The play thread's check acts on the window.
+    FFPlay::CheckPosition(&is);
+    EXPECT_EQ(is.paused == 1, repeat == rtPause || repeat == rtRewind) << repeat;
+    EXPECT_EQ(is.seek_req == 1, repeat == rtLoop || repeat == rtRewind) << repeat;
+    EXPECT_EQ(p.QuitRequested.load(), repeat == rtStop) << repeat;
+    p.VideoState = nullptr;
+  }
+}
+
 TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   const std::string clip = ToneClip(0.5);
   auto player = NewPlayer();
@@ -970,6 +1018,49 @@ TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
   // Counted from the file's start (2 s): 12 s of its clock is 10 s.
   EXPECT_NEAR(first / 1e6, 10.0, 0.05);
   player->Stop(true);
+}
+
+// A picture lasts one frame of the forced rate, else of the stream's rate
+// (the codec's own is known only once a picture is decoded).
+TEST_F(PlayerTest, APicturesDurationFollowsTheForcedCodecOrContainerRate) {
+  TClipSpec pal;
+  pal.AudioCodec.clear();
+  pal.Width = 64;
+  pal.Height = 48;
+  pal.Seconds = 1;
+  TClipSpec ntsc = pal;
+  ntsc.RateNum = 30000;
+  ntsc.RateDen = 1001;
+  const std::string palClip = Temp.Path().string() + "/pal.avi";
+  const std::string ntscClip = Temp.Path().string() + "/ntsc.avi";
+  MakeClip(palClip, pal);
+  MakeClip(ntscClip, ntsc);
+  const struct {
+    const std::string* Clip;
+    const char16_t* Force;
+    bool Adjust;
+    double Delay;
+    const char16_t* Note;
+  } rows[] = {
+      {&palClip, u"", true, 0.04, nullptr},
+      {&palClip, u"50", true, 0.02, u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)"},
+      {&ntscClip, u"", true, 1001.0 / 30000, nullptr},
+      {&ntscClip, u"", false, 1001.0 / 30000, nullptr},
+  };
+  auto player = NewPlayer();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(*row.Clip + " " + StringToUTF8(row.Force) + (row.Adjust ? "" : " fixed"));
+    player->SetForceFrameRate(row.Force);
+    player->SetAutoAdjustFrameRate(row.Adjust);
+    Log.Clear();
+    ASSERT_TRUE(player->Open(UTF8ToString(*row.Clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    EXPECT_NEAR(player->Priv().VideoState.load()->frame_delay, row.Delay, 1e-9);
+    player->Stop(true);
+    std::vector<String> notes;
+    for (const String& text : Log.Texts())
+      if (text.rfind(u"Seems stream", 0) == 0 || text.rfind(u"Force stream", 0) == 0) notes.push_back(text);
+    EXPECT_EQ(notes, row.Note ? std::vector<String>{row.Note} : std::vector<String>{});
+  }
 }
 
 // The queue whose end a test watches, and what was put into it meanwhile.
@@ -1331,7 +1422,7 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     is.pictq_cindex = -1;
     FFPlay::VideoRefresh(&is, true);
     EXPECT_EQ(is.pictq_cindex, row.Shown) << row.Name;
-    EXPECT_EQ(is.pictq_size, 0) << row.Name;
+    EXPECT_EQ(is.pictq_size.load(), 0) << row.Name;
     p.SDL.SDL_DestroyMutex(is.pictq_mutex);
     p.SDL.SDL_DestroyCond(is.pictq_cond);
     p.SDL.SDL_DestroyMutex(is.subpq_mutex);
@@ -1385,8 +1476,57 @@ TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
   Int64 pts = 0;
   player->CurrentFrame(pts);
   EXPECT_EQ(player->FrameWidth(), 0);
-  EXPECT_EQ(player->Priv().VideoState.load()->pictq_size, 0);
+  EXPECT_EQ(player->Priv().VideoState.load()->pictq_size.load(), 0);
   player->Stop(true);
+}
+
+// The deinterlacer takes no picture of fewer than three lines: the pictures
+// are shown as they come and the switch goes off. A chain that fails by
+// itself keeps the switch and reports its own error.
+TEST_F(PlayerTest, ADeinterlacerThatCannotRunIsSwitchedOff) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  AVStream st{};
+  st.time_base = AVRational{1, 25};
+  struct TRow {
+    Integer Height;
+    const char16_t* Filters;
+    int Result;  // 0 made, < 0 failed
+    bool DeinterlaceAfter;
+    bool Logged;  // "deinterlacing failed."
+  } rows[] = {
+      {2, u"", 0, false, true},
+      {2, u"hflip", 0, false, true},
+      {8, u"", 0, true, false},
+      {2, u"nosuchfilter=1", -1, true, false},
+  };
+  for (const TRow& row : rows) {
+    player->SetDeinterlace(true);
+    player->SetVideoFilters(row.Filters);
+    AVCodecContext* dec = FFAPI::avcodec_alloc_context3(nullptr);
+    dec->width = 4;
+    dec->height = row.Height;
+    dec->pix_fmt = AV_PIX_FMT_YUV420P;
+    TVideoState is;
+    is.Owner = player.get();
+    is.video_dec = dec;
+    is.video_st = &st;
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    Log.Clear();
+    const int ret = FFPlay::ConfigureVideoFilters(&is);
+    const auto texts = Log.Texts();
+    const bool logged = std::find(texts.begin(), texts.end(), u"deinterlacing failed.") != texts.end();
+    EXPECT_EQ(ret < 0 ? -1 : ret, row.Result) << row.Height << " " << StringToUTF8(row.Filters);
+    EXPECT_EQ(player->Deinterlace(), row.DeinterlaceAfter) << row.Height << " " << StringToUTF8(row.Filters);
+    EXPECT_EQ(logged, row.Logged) << row.Height << " " << StringToUTF8(row.Filters);
+    if (ret >= 0) {
+      EXPECT_EQ(is.out_height, row.Height);
+    }
+    FFAPI::avfilter_graph_free(&is.video_graph);
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    is.pictq_mutex = nullptr;
+    FFAPI::avcodec_free_context(&dec);
+  }
 }
 
 // Mean luma of the hooked pictures, per picture.
