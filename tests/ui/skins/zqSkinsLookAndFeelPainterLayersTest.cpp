@@ -3,6 +3,7 @@
 // layer lands where: what is clipped, what is pushed over a border and
 // which sides keep their frame.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -659,5 +660,71 @@ TEST_F(TSkinPainterLayersTest, ASchedulerButtonFaceIsClippedToItsRectWithItsArro
                                                    officeArrow);
     EXPECT_EQ(bounds.Left, wideBounds.Left) << next;
     EXPECT_EQ(bounds.Right, wideBounds.Right) << next;
+  }
+}
+
+TEST_F(TSkinPainterLayersTest, FramesAndFillsTakeTheSkinsColoursAndOffsets) {
+  TzqSkinColor border;
+  border.SetValue(kLayersRed);
+  Info()->ContainerBorderColor = &border;
+  Info()->HeaderBackgroundColor = &border;
+  Info()->ScreenTipWindow = Element(kLayersFace, kLayersFrame, {1, 1, 1, 1});
+  Info()->GroupBoxElements[cxgpCenter] = Element(kLayersFace, kLayersFrame, {2, 2, 2, 2});
+  Info()->FormContent = Element(kLayersClient);
+  Info()->PrintingPageBorder = Element(kLayersFace, kLayersFrame);
+  const struct {
+    const char* Name;
+    std::function<void(TcxCanvas*)> Draw;
+    std::string Map;
+  } cases[] = {
+      {"container border",
+       [&](TcxCanvas* c) {
+         FPainter.DrawBorder(c, TRect{1, 1, 5, 5});
+       },
+       Rows({"......", ".rrrr.", ".r..r.", ".r..r.", ".rrrr.", "......"})},
+      {"popup border",
+       [&](TcxCanvas* c) {
+         TRect r{0, 0, 6, 6};
+         FPainter.DrawEditPopupWindowBorder(c, r, epbsFrame3D, true);
+         c->FillRect(r, kLayersInk);
+       },
+       Rows({"rrrrrr", "rkkkkr", "rkkkkr", "rkkkkr", "rkkkkr", "rrrrrr"})},
+      {"hint grown by its offsets",
+       [&](TcxCanvas* c) {
+         FPainter.DrawHintBackground(c, TRect{2, 2, 4, 4}, clRed);
+       },
+       Rows({"......", ".bbbb.", ".bggb.", ".bggb.", ".bbbb.", "......"})},
+      {"header separator between its indents",
+       [&](TcxCanvas* c) {
+         FPainter.DrawHeaderSeparator(c, TRect{0, 1, 6, 5}, 2, clBlack, TcxViewParams());
+       },
+       Rows({"......", "..rr..", "..rr..", "..rr..", "..rr..", "......"})},
+      {"panel borders only",
+       [&](TcxCanvas* c) {
+         FPainter.DrawPanelBorders(c, TRect{0, 0, 6, 6});
+       },
+       Rows({"bbbbbb", "bggggb", "bg..gb", "bg..gb", "bggggb", "bbbbbb"})},
+      {"window content",
+       [&](TcxCanvas* c) {
+         FPainter.DrawWindowContent(c, TRect{1, 1, 5, 5});
+       },
+       Rows({"......", ".cccc.", ".cccc.", ".cccc.", ".cccc.", "......"})},
+      {"page with its content white",
+       [&](TcxCanvas* c) {
+         c->FillRect(TRect{0, 0, 6, 6}, kLayersInk);
+         FPainter.DrawPrintPreviewPageBackground(c, TRect{0, 0, 6, 6}, TRect{2, 2, 4, 4}, false, true);
+       },
+       Rows({"bbbbbb", "bggggb", "bg..gb", "bg..gb", "bggggb", "bbbbbb"})},
+      {"page without its content",
+       [&](TcxCanvas* c) {
+         c->FillRect(TRect{0, 0, 6, 6}, kLayersInk);
+         FPainter.DrawPrintPreviewPageBackground(c, TRect{0, 0, 6, 6}, TRect{2, 2, 4, 4}, true, false);
+       },
+       Rows({"bbbbbb", "bggggb", "bgkkgb", "bgkkgb", "bggggb", "bbbbbb"})},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite fx(6, 6);
+    c.Draw(&fx.Cx);
+    EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + c.Map) << c.Name;
   }
 }
