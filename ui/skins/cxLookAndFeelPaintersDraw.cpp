@@ -654,18 +654,26 @@ void TcxCustomLookAndFeelPainter::DrawSizeGrip(TcxCanvas* ACanvas, const TRect& 
   if (IsEmptyRect(ARect)) return;
   TcxBitmap bitmap(ARect.Width(), ARect.Height());
   bitmap.cxCanvas()->SetBrush(ACanvas->Brush());
-  if (ABackgroundColor == clNone)
+  // The grip is drawn for the bottom-right corner and then turned; each turn
+  // is its own inverse, so a background copied from the canvas is turned
+  // once before the grip too and comes back as it was.
+  auto turnForCorner = [&] {
+    switch (ACorner) {
+      case coTopRight: bitmap.Rotate(ra0, true); break;
+      case coTopLeft: bitmap.Rotate(ra180); break;
+      case coBottomLeft: bitmap.Rotate(ra180, true); break;
+      default: break;
+    }
+  };
+  if (ABackgroundColor == clNone) {
     BitBlt(bitmap.Canvas()->Handle(), 0, 0, ARect.Width(), ARect.Height(), ACanvas->Handle(), ARect.Left, ARect.Top,
            SRCCOPY);
-  else
+    turnForCorner();
+  } else {
     bitmap.cxCanvas()->FillRect(bitmap.ClientRect(), ABackgroundColor);
-  DoDrawSizeGrip(bitmap.cxCanvas(), bitmap.ClientRect());
-  switch (ACorner) {
-    case coTopRight: bitmap.Rotate(ra0, true); break;
-    case coTopLeft: bitmap.Rotate(ra180); break;
-    case coBottomLeft: bitmap.Rotate(ra180, true); break;
-    default: break;
   }
+  DoDrawSizeGrip(bitmap.cxCanvas(), bitmap.ClientRect());
+  turnForCorner();
   BitBlt(ACanvas->Handle(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height(), bitmap.Canvas()->Handle(), 0, 0,
          SRCCOPY);
 }

@@ -128,6 +128,7 @@ bool TzqSkinLookAndFeelPainter::GetPainterDetails(void* ADetails) {
 
 String TzqSkinLookAndFeelPainter::LookAndFeelName() {
   TzqSkin* skin = GetSkinInfo()->Skin();
+  // A skin that could not be read keeps the name it was to be read under.
   return skin ? skin->Name() : FSkinResName;
 }
 

@@ -271,34 +271,50 @@ TEST_F(BaseDrawing, ClockAtThreeOClock) {
   EXPECT_EQ(ColorToRGB(clBtnText), Pixel(canvas, ccx + 21, ccy + 1));
 }
 
+// The system grip covers its whole square; the Office-2003 dots leave the
+// background between them, which must not turn with the grip.
 TEST_F(BaseDrawing, SizeGripKeepsTheBackgroundInEveryCorner) {
-  TcxCustomLookAndFeelPainter painter;
+  TcxCustomLookAndFeelPainter base;
+  TcxOffice11LookAndFeelPainter office;
   const int W = 14, H = 14;
   auto background = [](int x, int y) { return COLORREF(RGB(x * 9 + 3, y * 9 + 5, 201)); };
-  // What the system grip draws over a plain background.
-  TTestCanvas plain(W, H, 0x00FF00);
-  RECT all{0, 0, W, H};
-  DrawFrameControl(plain.DC, &all, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-  for (TzqCorner corner : {coBottomRight, coTopRight, coTopLeft, coBottomLeft}) {
-    TTestCanvas canvas(W, H);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) SetPixel(canvas.DC, x, y, background(x, y));
-    TCanvas c;
-    c.SetHandle(canvas.DC);
-    TcxCanvas cx(&c);
-    painter.DrawSizeGrip(&cx, TRect{0, 0, W, H}, clNone, corner);
-    c.SetHandle(nullptr);
-    int drawn = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const bool flipX = corner == coTopLeft || corner == coBottomLeft;
-        const bool flipY = corner == coTopLeft || corner == coTopRight;
-        const COLORREF grip = Pixel(plain, flipX ? W - 1 - x : x, flipY ? H - 1 - y : y);
-        const COLORREF want = grip == 0x00FF00 ? background(x, y) : grip;
-        drawn += grip != 0x00FF00;
-        EXPECT_EQ(want, Pixel(canvas, x, y)) << corner << " " << x << "," << y;
+  TcxCustomLookAndFeelPainter* const painters[] = {&base, &office};
+  for (TcxCustomLookAndFeelPainter* painter : painters) {
+    SCOPED_TRACE(painter == &base ? "base" : "Office-2003");
+    // What the grip draws over a plain background.
+    TTestCanvas plain(W, H, 0x00FF00);
+    {
+      TCanvas c;
+      c.SetHandle(plain.DC);
+      TcxCanvas cx(&c);
+      painter->DoDrawSizeGrip(&cx, TRect{0, 0, W, H});
+      c.SetHandle(nullptr);
+    }
+    for (TzqCorner corner : {coBottomRight, coTopRight, coTopLeft, coBottomLeft}) {
+      TTestCanvas canvas(W, H);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) SetPixel(canvas.DC, x, y, background(x, y));
+      TCanvas c;
+      c.SetHandle(canvas.DC);
+      TcxCanvas cx(&c);
+      painter->DrawSizeGrip(&cx, TRect{0, 0, W, H}, clNone, corner);
+      c.SetHandle(nullptr);
+      int drawn = 0, kept = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool flipX = corner == coTopLeft || corner == coBottomLeft;
+          const bool flipY = corner == coTopLeft || corner == coTopRight;
+          const COLORREF grip = Pixel(plain, flipX ? W - 1 - x : x, flipY ? H - 1 - y : y);
+          const COLORREF want = grip == 0x00FF00 ? background(x, y) : grip;
+          drawn += grip != 0x00FF00;
+          kept += grip == 0x00FF00;
+          EXPECT_EQ(want, Pixel(canvas, x, y)) << corner << " " << x << "," << y;
+        }
+      EXPECT_GT(drawn, 0);
+      if (painter == &office) {
+        EXPECT_GT(kept, 0);
       }
-    EXPECT_GT(drawn, 0);
+    }
   }
 }
 

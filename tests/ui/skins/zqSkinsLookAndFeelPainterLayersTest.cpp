@@ -3,6 +3,7 @@
 // layer lands where: what is clipped, what is pushed over a border and
 // which sides keep their frame.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,29 @@ class TSkinPainterLayersTest : public TPaintersTest {
     for (TcxBorder side : {bLeft, bTop, bRight, bBottom}) e->Borders()->Items(side)->SetColor(AFrame);
     e->ContentOffset()->SetRect(AOffsets);
     return e;
+  }
+
+  // An element whose 4 × 4 frames (states esNormal to esActive, AImageCount
+  // images) are each one plain colour, FrameColour of its image and state;
+  // drawn unscaled in the middle of its rect, or stretched over it.
+  TzqSkinElement* Frames(Integer AImageCount, Byte ABlue = 77, TzqSkinStretchMode AStretch = smNoResize) {
+    TzqSkinElement* e = Element(clNone);
+    e->SetImageCount(AImageCount);
+    e->Image()->SetStates(TzqSkinElementStates((1u << (esActive + 1)) - 1));
+    e->Image()->SetStretch(AStretch);
+    const int frames = AImageCount * (esActive + 1), w = frames * 4;
+    TRGBColors bits(size_t(w) * 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < w; ++x) {
+        const COLORREF c = FrameColour(x / 4 / (esActive + 1), x / 4 % (esActive + 1), ABlue);
+        bits[size_t(y * w + x)] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+      }
+    e->Image()->Texture()->LoadFromBits(w, 4, bits, true);
+    e->Image()->SetIsDirty(true);
+    return e;
+  }
+  static COLORREF FrameColour(int AImageIndex, int AState, Byte ABlue = 77) {
+    return RGB(20 + 20 * AImageIndex, 10 + 40 * AState, ABlue);
   }
 
   // A painter without a skin resource: its skin info holds only what a test puts there.
@@ -483,5 +507,225 @@ TEST_F(TSkinPainterLayersTest, EachSizeReadsTheFrameTheMinimumOrTheOffsetsItName
     c.Member(Info()) = element;
     EXPECT_EQ(c.Size(&FPainter), c.Expected);
     c.Member(Info()) = nullptr;
+  }
+}
+
+namespace {
+
+using TSkinPainterSlot = TzqSkinElement*& (*)(TzqInfo*);
+using TSkinPainterDraw = void (*)(TcxCustomLookAndFeelPainter*, TcxCanvas*);
+
+// One element-drawn operation: the element it takes, where a pixel is read
+// and the image index and state of the frame that must show there (-1: the
+// canvas stays white).
+struct TSkinPainterFrameCase {
+  const char* Name;
+  TSkinPainterSlot Slot;
+  TSkinPainterDraw Draw;
+  TPoint At;
+  int ImageIndex, State;
+  bool Stretched = false;
+};
+
+#define QV_SLOT(Member) [](TzqInfo* i) -> TzqSkinElement*& { return i->Member; }
+#define QV_DRAW(Call) [](TcxCustomLookAndFeelPainter* p, TcxCanvas* c) { p->Call; }
+
+const TRect kFrameBox{8, 8, 24, 24};
+const TPoint kFrameMid{16, 16};
+
+const TSkinPainterFrameCase kSkinPainterFrameCases[] = {
+    {"expanded", QV_SLOT(ExpandButton), QV_DRAW(DrawExpandButton(c, kFrameBox, true, clRed)), kFrameMid, 1, esNormal},
+    {"collapsed", QV_SLOT(ExpandButton), QV_DRAW(DrawExpandButton(c, kFrameBox, false, clRed)), kFrameMid, 0, esNormal},
+    {"small expanded", QV_SLOT(ExpandButton), QV_DRAW(DrawSmallExpandButton(c, kFrameBox, true, clRed, clRed)),
+     kFrameMid, 1, esNormal},
+    {"expand ex: state and angle ignored", QV_SLOT(ExpandButton),
+     QV_DRAW(DrawExpandButtonEx(c, kFrameBox, cxbsHot, true, raPlus90)), kFrameMid, 1, esNormal},
+    {"check grayed", QV_SLOT(CheckboxElement), QV_DRAW(DrawCheckButton(c, kFrameBox, cxbsHot, cbsGrayed)), kFrameMid, 2,
+     esHot},
+    {"check default", QV_SLOT(CheckboxElement), QV_DRAW(DrawCheckButton(c, kFrameBox, cxbsDefault, cbsUnchecked)),
+     kFrameMid, 0, esActive},
+    {"radio at its size", QV_SLOT(RadioGroupButton),
+     QV_DRAW(DrawRadioButton(c, 10, 10, cxbsPressed, true, false, clDefault, false)), TPoint{12, 12}, 1, esPressed},
+    {"radio outside its size", QV_SLOT(RadioGroupButton),
+     QV_DRAW(DrawRadioButton(c, 10, 10, cxbsPressed, true, false, clDefault, false)), TPoint{15, 15}, -1, 0},
+    {"small close", QV_SLOT(PageControlCloseButton), QV_DRAW(DrawSmallCloseButton(c, kFrameBox, cxbsDisabled)),
+     kFrameMid, 0, esDisabled},
+    {"filter close", QV_SLOT(EditButtonElements[1]), QV_DRAW(DrawFilterCloseButton(c, kFrameBox, cxbsDefault)),
+     kFrameMid, 0, esActive},
+    {"filter drop-down active", QV_SLOT(FilterButtons[1]),
+     QV_DRAW(DrawFilterDropDownButton(c, kFrameBox, cxbsHot, true)), kFrameMid, 0, esHot},
+    {"filter drop-down", QV_SLOT(FilterButtons[0]), QV_DRAW(DrawFilterDropDownButton(c, kFrameBox, cxbsNormal, false)),
+     kFrameMid, 0, esNormal},
+    {"scheduler navigator", QV_SLOT(EditButtonElements[0]),
+     QV_DRAW(DrawSchedulerNavigatorButton(c, kFrameBox, cxbsPressed)), kFrameMid, 0, esPressed},
+    {"track", QV_SLOT(TrackBarTrack[1]),
+     QV_DRAW(DrawTrackBarTrack(c, TRect{20, 8, 40, 24}, TRect{0, 8, 16, 24}, true, true, true, clRed)), TPoint{30, 16},
+     0, esNormal},
+    {"track selection", QV_SLOT(TrackBarTrack[1]),
+     QV_DRAW(DrawTrackBarTrack(c, TRect{20, 8, 40, 24}, TRect{0, 8, 16, 24}, true, true, true, clRed)), TPoint{8, 16},
+     1, esNormal},
+    {"disabled track", QV_SLOT(TrackBarTrack[0]),
+     QV_DRAW(DrawTrackBarTrack(c, TRect{8, 20, 24, 40}, TRect{8, 0, 24, 16}, true, false, false, clRed)),
+     TPoint{16, 30}, 2, esNormal},
+    {"disabled track selection", QV_SLOT(TrackBarTrack[0]),
+     QV_DRAW(DrawTrackBarTrack(c, TRect{8, 20, 24, 40}, TRect{8, 0, 24, 16}, true, false, false, clRed)), TPoint{16, 8},
+     3, esNormal},
+    {"thumb", QV_SLOT(TrackBarThumb[1][tbtaUp]),
+     QV_DRAW(DrawTrackBarThumb(c, kFrameBox, cxbsPressed, true, tbtaUp, clRed)), kFrameMid, 0, esPressed},
+    {"splitter highlighted", QV_SLOT(Splitter[1]), QV_DRAW(DrawSplitter(c, kFrameBox, true, false, true)), kFrameMid, 0,
+     esHot},
+    {"splitter clicked", QV_SLOT(Splitter[0]), QV_DRAW(DrawSplitter(c, kFrameBox, false, true, false)), kFrameMid, 0,
+     esNormal},
+    {"record caption default", QV_SLOT(LayoutViewRecordCaptionElements[cxgpLeft]),
+     QV_DRAW(LayoutViewDrawRecordCaption(c, kFrameBox, cxgpLeft, cxbsDefault)), kFrameMid, 0, esNormal},
+    {"record caption hot", QV_SLOT(LayoutViewRecordCaptionElements[cxgpLeft]),
+     QV_DRAW(LayoutViewDrawRecordCaption(c, kFrameBox, cxgpLeft, cxbsHot)), kFrameMid, 0, esActive},
+    {"record caption pressed", QV_SLOT(LayoutViewRecordCaptionElements[cxgpLeft]),
+     QV_DRAW(LayoutViewDrawRecordCaption(c, kFrameBox, cxgpLeft, cxbsPressed)), kFrameMid, 0, esActive},
+    {"record caption disabled", QV_SLOT(LayoutViewRecordCaptionElements[cxgpLeft]),
+     QV_DRAW(LayoutViewDrawRecordCaption(c, kFrameBox, cxgpLeft, cxbsDisabled)), kFrameMid, 0, esDisabled},
+    {"record expanded", QV_SLOT(LayoutViewRecordExpandButton),
+     QV_DRAW(LayoutViewDrawRecordExpandButton(c, kFrameBox, cxbsHot, true)), kFrameMid, 0, esHot},
+    {"record collapsed", QV_SLOT(LayoutViewRecordExpandButton),
+     QV_DRAW(LayoutViewDrawRecordExpandButton(c, kFrameBox, cxbsNormal, false)), kFrameMid, 1, esNormal},
+    {"group box collapsed", QV_SLOT(GroupExpandButton),
+     QV_DRAW(DrawGroupBoxExpandButton(c, kFrameBox, cxbsDisabled, false, ra0)), kFrameMid, 1, esDisabled},
+    {"indicator none", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorImage(c, kFrameBox, ikNone)), kFrameMid, -1, 0},
+    {"indicator arrow", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorImage(c, kFrameBox, ikArrow)), kFrameMid, 0,
+     esNormal},
+    {"indicator edit", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorImage(c, kFrameBox, ikEdit)), kFrameMid, 1,
+     esNormal},
+    {"indicator insert", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorImage(c, kFrameBox, ikInsert)), kFrameMid, 2,
+     esNormal},
+    {"indicator multi-dot", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorImage(c, kFrameBox, ikMultiDot)), kFrameMid,
+     0, esNormal},
+    {"indicator multi-arrow", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorImage(c, kFrameBox, ikMultiArrow)),
+     kFrameMid, 0, esNormal},
+    {"indicator filter", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorImage(c, kFrameBox, ikFilter)), kFrameMid, 8,
+     esNormal},
+    {"customization mark", QV_SLOT(IndicatorImages), QV_DRAW(DrawIndicatorCustomizationMark(c, kFrameBox, clRed)),
+     kFrameMid, 2, esNormal},
+    {"selected page", QV_SLOT(PrintingPageBorder),
+     QV_DRAW(DrawPrintPreviewPageBackground(c, TRect{0, 0, 40, 40}, TRect{12, 12, 28, 28}, true, false)), TPoint{19, 4},
+     0, esActive, true},
+    {"page", QV_SLOT(PrintingPageBorder),
+     QV_DRAW(DrawPrintPreviewPageBackground(c, TRect{0, 0, 40, 40}, TRect{12, 12, 28, 28}, false, false)),
+     TPoint{19, 4}, 0, esNormal, true},
+    {"page content left out", QV_SLOT(PrintingPageBorder),
+     QV_DRAW(DrawPrintPreviewPageBackground(c, TRect{0, 0, 40, 40}, TRect{12, 12, 28, 28}, false, false)),
+     TPoint{20, 20}, -1, 0, true},
+};
+
+#undef QV_SLOT
+#undef QV_DRAW
+
+}  // namespace
+
+TEST_F(TSkinPainterLayersTest, EachElementShowsTheImageAndStateItsOperationAsksFor) {
+  // Nine images: the indicator images reach index 8.
+  TzqSkinElement* frames = Frames(9);
+  TzqSkinElement* stretched = Frames(9, 77, smStretch);
+  for (const auto& c : kSkinPainterFrameCases) {
+    SCOPED_TRACE(c.Name);
+    c.Slot(Info()) = c.Stretched ? stretched : frames;
+    TCanvasFixtureLite fx(40, 40);
+    c.Draw(&FPainter, &fx.Cx);
+    c.Slot(Info()) = nullptr;
+    const COLORREF want = c.ImageIndex < 0 ? COLORREF(0xFFFFFF) : FrameColour(c.ImageIndex, c.State);
+    EXPECT_EQ(GetPixel(fx.Surface.DC, c.At.X, c.At.Y) & 0xFFFFFF, want)
+        << "index " << c.ImageIndex << ", state " << c.State;
+  }
+}
+
+TEST_F(TSkinPainterLayersTest, ASchedulerButtonFaceIsClippedToItsRectWithItsArrowOver) {
+  Info()->SchedulerNavigationButtons[1] = Frames(1, 77, smStretch);
+  Info()->SchedulerNavigationButtonsArrow[1] = Frames(1, 200);
+  for (TcxButtonState state : {cxbsNormal, cxbsHot, cxbsPressed}) {
+    TCanvasFixtureLite fx(30, 30);
+    FPainter.PaintSchedulerNavigationButtonFace(&fx.Cx, TRect{4, 4, 24, 26}, state, true, TRect{10, 10, 18, 18});
+    const int s = TzqSkinLookAndFeelPainter::SkinStateByButtonState(state);
+    EXPECT_EQ(GetPixel(fx.Surface.DC, 23, 22) & 0xFFFFFF, FrameColour(0, s)) << "the face";
+    EXPECT_EQ(GetPixel(fx.Surface.DC, 14, 14) & 0xFFFFFF, FrameColour(0, s, 200)) << "the arrow";
+    EXPECT_EQ(GetPixel(fx.Surface.DC, 24, 14) & 0xFFFFFF, 0xFFFFFFu) << "nothing past the rect";
+  }
+  // A rect narrower than the button's minimum width grows toward the button's outer side.
+  Info()->SchedulerNavigationButtons[1]->MinSize()->SetSize(TSize{30, 10});
+  Info()->SchedulerNavigationButtons[0] = Frames(1);
+  Info()->SchedulerNavigationButtons[0]->MinSize()->SetSize(TSize{30, 10});
+  TcxOffice11LookAndFeelPainter office;
+  for (bool next : {false, true}) {
+    TRect bounds{100, 0, 120, 200}, text, arrow, wideBounds = next ? TRect{90, 0, 120, 200} : TRect{100, 0, 130, 200};
+    TRect officeText, officeArrow;
+    FPainter.CalculateSchedulerNavigationButtonRects(next, false, TSize{40, 10}, TSize{50, 10}, bounds, text, arrow);
+    office.CalculateSchedulerNavigationButtonRects(next, false, TSize{40, 10}, TSize{50, 10}, wideBounds, officeText,
+                                                   officeArrow);
+    EXPECT_EQ(bounds.Left, wideBounds.Left) << next;
+    EXPECT_EQ(bounds.Right, wideBounds.Right) << next;
+  }
+}
+
+TEST_F(TSkinPainterLayersTest, FramesAndFillsTakeTheSkinsColoursAndOffsets) {
+  TzqSkinColor border;
+  border.SetValue(kLayersRed);
+  Info()->ContainerBorderColor = &border;
+  Info()->HeaderBackgroundColor = &border;
+  Info()->ScreenTipWindow = Element(kLayersFace, kLayersFrame, {1, 1, 1, 1});
+  Info()->GroupBoxElements[cxgpCenter] = Element(kLayersFace, kLayersFrame, {2, 2, 2, 2});
+  Info()->FormContent = Element(kLayersClient);
+  Info()->PrintingPageBorder = Element(kLayersFace, kLayersFrame);
+  const struct {
+    const char* Name;
+    std::function<void(TcxCanvas*)> Draw;
+    std::string Map;
+  } cases[] = {
+      {"container border",
+       [&](TcxCanvas* c) {
+         FPainter.DrawBorder(c, TRect{1, 1, 5, 5});
+       },
+       Rows({"......", ".rrrr.", ".r..r.", ".r..r.", ".rrrr.", "......"})},
+      {"popup border",
+       [&](TcxCanvas* c) {
+         TRect r{0, 0, 6, 6};
+         FPainter.DrawEditPopupWindowBorder(c, r, epbsFrame3D, true);
+         c->FillRect(r, kLayersInk);
+       },
+       Rows({"rrrrrr", "rkkkkr", "rkkkkr", "rkkkkr", "rkkkkr", "rrrrrr"})},
+      {"hint grown by its offsets",
+       [&](TcxCanvas* c) {
+         FPainter.DrawHintBackground(c, TRect{2, 2, 4, 4}, clRed);
+       },
+       Rows({"......", ".bbbb.", ".bggb.", ".bggb.", ".bbbb.", "......"})},
+      {"header separator between its indents",
+       [&](TcxCanvas* c) {
+         FPainter.DrawHeaderSeparator(c, TRect{0, 1, 6, 5}, 2, clBlack, TcxViewParams());
+       },
+       Rows({"......", "..rr..", "..rr..", "..rr..", "..rr..", "......"})},
+      {"panel borders only",
+       [&](TcxCanvas* c) {
+         FPainter.DrawPanelBorders(c, TRect{0, 0, 6, 6});
+       },
+       Rows({"bbbbbb", "bggggb", "bg..gb", "bg..gb", "bggggb", "bbbbbb"})},
+      {"window content",
+       [&](TcxCanvas* c) {
+         FPainter.DrawWindowContent(c, TRect{1, 1, 5, 5});
+       },
+       Rows({"......", ".cccc.", ".cccc.", ".cccc.", ".cccc.", "......"})},
+      {"page with its content white",
+       [&](TcxCanvas* c) {
+         c->FillRect(TRect{0, 0, 6, 6}, kLayersInk);
+         FPainter.DrawPrintPreviewPageBackground(c, TRect{0, 0, 6, 6}, TRect{2, 2, 4, 4}, false, true);
+       },
+       Rows({"bbbbbb", "bggggb", "bg..gb", "bg..gb", "bggggb", "bbbbbb"})},
+      {"page without its content",
+       [&](TcxCanvas* c) {
+         c->FillRect(TRect{0, 0, 6, 6}, kLayersInk);
+         FPainter.DrawPrintPreviewPageBackground(c, TRect{0, 0, 6, 6}, TRect{2, 2, 4, 4}, true, false);
+       },
+       Rows({"bbbbbb", "bggggb", "bgkkgb", "bgkkgb", "bggggb", "bbbbbb"})},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite fx(6, 6);
+    c.Draw(&fx.Cx);
+    EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + c.Map) << c.Name;
   }
 }
