@@ -191,6 +191,10 @@ class TcxImageList : public TDragImageList {
   void StoreAdded(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded);
   bool IsOwnHandle(HIMAGELIST Value);
   void Synchronize();
+  // Inside an update a new colour depth or mask setting empties the platform
+  // list while the stored images stay; an operation that answers or takes an
+  // index rebuilds it first, or it would name another image.
+  void CatchUp();
   void ReadStoredDataFromPlatform();
   void AddItem(TcxImageInfoItem* AItem);
   void ReadImageInfo(TReader* Reader);

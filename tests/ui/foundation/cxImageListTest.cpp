@@ -185,6 +185,40 @@ TEST(cxImageList, AnAddInAnUpdateAnswersTheIndexItsImageGets) {
   }
 }
 
+// A new colour depth inside an update empties the platform list while the
+// stored images stay: what follows in the update still names the images by
+// their place in the list.
+TEST(cxImageList, AfterANewDepthInAnUpdateIndexesStillNameTheirImages) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxImageList&)> Change;
+    int Expected[4];
+  } cases[] = {
+      {"add", [](TcxImageList& l) { EXPECT_EQ(l.Add(Strip(1).get(), nullptr), 3); }, {0, 1, 2, 0}},
+      {"insert", [](TcxImageList& l) { l.Insert(1, KeyedSquare().get(), nullptr); }, {0, -1, 1, 2}},
+      {"move", [](TcxImageList& l) { l.Move(0, 2); }, {1, 2, 0, -2}},
+      {"delete", [](TcxImageList& l) { l.Delete(0); }, {1, 2, -2, -2}},
+      {"read", [](TcxImageList& l) { EXPECT_EQ(StoredPixel(l, 2), Shade(2)); }, {0, 1, 2, -2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxImageList list(16, 16);
+    list.Add(Strip(3).get(), nullptr);
+    list.BeginUpdate();
+    list.SetColorDepth(cd24Bit);
+    c.Change(list);
+    list.EndUpdate();
+    const int count = int(std::count_if(std::begin(c.Expected), std::end(c.Expected), [](int e) { return e > -2; }));
+    ASSERT_EQ(list.Count(), count);
+    ASSERT_EQ(list.ImageInfos()->Count(), count);
+    for (int i = 0; i < count; ++i) {
+      // -1: the keyed square, magenta in its corner.
+      EXPECT_EQ(PlatformPixel(list, i), c.Expected[i] < 0 ? 0xFFFF00FFu : Shade(c.Expected[i])) << i;
+      EXPECT_EQ(list.ImageInfos()->Items(i)->Image()->Width(), 16) << i;
+    }
+  }
+}
+
 // -1 names every image to Delete, and the insert that follows adds none: a
 // replace there would empty the list.
 TEST(cxImageList, AReplaceAtANegativeIndexKeepsEveryImage) {
