@@ -365,16 +365,22 @@ void TcxImageList::InsertIcon(Integer AIndex, TIcon* AIcon) {
 }
 
 void TcxImageList::ReplaceIcon(Integer AIndex, TIcon* AIcon) {
-  ReplaceWith(AIndex, [&] { InsertIcon(AIndex, AIcon); });
+  ReplaceWith(AIndex, [&](Integer AAt) { InsertIcon(AAt, AIcon); });
 }
 
 template <class F>
 void TcxImageList::ReplaceWith(Integer AIndex, F AInsert) {
-  // Delete(-1) would remove every image, and the insert at -1 adds none.
+  // Delete(-1) would remove every image, and the insert at -1 adds none: a
+  // replace there would empty the list.
   if (AIndex < 0) return;
   BeginUpdate();
-  TcxImageList::Delete(AIndex);
-  AInsert();
+  CatchUp();
+  // The new image goes in behind the old one, which goes only when the new
+  // one came in: an image the platform refuses leaves the old one in place.
+  const Integer before = Count();
+  const bool existing = AIndex < before;
+  AInsert(existing ? AIndex + 1 : AIndex);
+  if (existing && Count() > before) TcxImageList::Delete(AIndex);
   EndUpdate();
 }
 
@@ -398,11 +404,11 @@ void TcxImageList::InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskCol
 }
 
 void TcxImageList::Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
-  ReplaceWith(AIndex, [&] { Insert(AIndex, AImage, AMask); });
+  ReplaceWith(AIndex, [&](Integer AAt) { Insert(AAt, AImage, AMask); });
 }
 
 void TcxImageList::ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) {
-  ReplaceWith(AIndex, [&] { InsertMasked(AIndex, AImage, AMaskColor); });
+  ReplaceWith(AIndex, [&](Integer AAt) { InsertMasked(AAt, AImage, AMaskColor); });
 }
 
 void TcxImageList::Move(Integer ACurIndex, Integer ANewIndex) {

@@ -93,7 +93,8 @@ class TcxImageList : public TDragImageList {
   // Nothing unless 0 <= AIndex <= Count; a strip lands in strip order.
   void Insert(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
   void InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor);
-  // Nothing for a negative index.
+  // Nothing for a negative index; a new image the platform refuses leaves
+  // the old one in place.
   void Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) override;
   void ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) override;
   Integer AddIcon(TIcon* AIcon) override;

@@ -220,25 +220,34 @@ TEST(cxImageList, AfterANewDepthInAnUpdateIndexesStillNameTheirImages) {
 }
 
 // -1 names every image to Delete, and the insert that follows adds none: a
-// replace there would empty the list.
-TEST(cxImageList, AReplaceAtANegativeIndexKeepsEveryImage) {
+// replace there would empty the list. A new image that the platform refuses
+// (none, or narrower than the list) leaves the old one too.
+TEST(cxImageList, AReplaceThatAddsNothingKeepsEveryImage) {
   TcxImageList list(16, 16);
   list.Add(Strip(3).get(), nullptr);
-  TIcon icon;
+  TIcon icon, none;
   list.GetIcon(0, &icon);
+  auto narrow = Strip(1, 8);
   const std::function<void()> replaces[] = {
       [&] { list.Replace(-1, Strip(1).get(), nullptr); },
       [&] { list.ReplaceMasked(-1, KeyedSquare().get(), clFuchsia); },
       [&] { list.ReplaceIcon(-1, &icon); },
+      [&] { list.Replace(1, nullptr, nullptr); },
+      [&] { list.Replace(1, narrow.get(), nullptr); },
+      [&] { list.ReplaceMasked(1, narrow.get(), clFuchsia); },
+      [&] { list.ReplaceIcon(1, &none); },
+      [&] { static_cast<TCustomImageList&>(list).Replace(1, narrow.get(), nullptr); },
   };
   for (size_t n = 0; n < std::size(replaces); ++n) {
     replaces[n]();
-    EXPECT_EQ(list.Count(), 3) << n;
+    ASSERT_EQ(list.Count(), 3) << n;
     EXPECT_EQ(list.ImageInfos()->Count(), 3) << n;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PlatformPixel(list, i), Shade(i)) << n << " " << i;
   }
   list.ReplaceIcon(1, &icon);
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(StoredPixel(list, 1) & 0xFFFFFF, Shade(0) & 0xFFFFFF);
+  EXPECT_EQ(PlatformPixel(list, 2), Shade(2));
 }
 
 // Width and Height, also as published properties and through the framework's
