@@ -225,6 +225,10 @@ void TcxImageList::Synchronize() {
   FResynchronized = false;
 }
 
+void TcxImageList::CatchUp() {
+  if (!FSynchronization && Count() != FImages->Count()) Synchronize();
+}
+
 // Stores what an add put into the platform list (AAdded images): one item,
 // or one per part of a strip of whole images.
 void TcxImageList::StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded) {
@@ -267,6 +271,7 @@ void TcxImageList::StoreAdded(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor
 
 Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
   if (!AImage || AImage->Empty()) return -1;
+  CatchUp();
   TBitmap zeroMask;
   if (!AMask || AMask->Empty()) {
     // No transparent pixels: an all-zero one-bit mask, as large as the image
@@ -290,6 +295,7 @@ Integer TcxImageList::Add(TBitmap* AImage, TBitmap* AMask) {
 Integer TcxImageList::AddMaskedQuiet(TBitmap* AImage, TColor AMaskColor) {
   if (AMaskColor == clNone) return AddQuiet(AImage, nullptr);
   if (!AImage || AImage->Empty()) return -1;
+  CatchUp();
   TBitmap copy;
   copy.Assign(AImage);
   const Integer before = Count();
@@ -342,6 +348,7 @@ void TcxImageList::AddImages(TCustomImageList* AImages) { CopyImages(AImages); }
 Integer TcxImageList::AddIcon(TIcon* AIcon) {
   if (!AIcon || !AIcon->Handle()) return -1;
   BeginUpdate();
+  CatchUp();
   const Integer index = ImageList_AddIcon(Handle(), AIcon->Handle());
   if (index >= 0 && !FSynchronization) {
     TcxBitmap image, mask;
@@ -358,21 +365,28 @@ void TcxImageList::InsertIcon(Integer AIndex, TIcon* AIcon) {
 }
 
 void TcxImageList::ReplaceIcon(Integer AIndex, TIcon* AIcon) {
-  ReplaceWith(AIndex, [&] { InsertIcon(AIndex, AIcon); });
+  ReplaceWith(AIndex, [&](Integer AAt) { InsertIcon(AAt, AIcon); });
 }
 
 template <class F>
 void TcxImageList::ReplaceWith(Integer AIndex, F AInsert) {
-  // Delete(-1) would remove every image, and the insert at -1 adds none.
+  // Delete(-1) would remove every image, and the insert at -1 adds none: a
+  // replace there would empty the list.
   if (AIndex < 0) return;
   BeginUpdate();
-  TcxImageList::Delete(AIndex);
-  AInsert();
+  CatchUp();
+  // The new image goes in behind the old one, which goes only when the new
+  // one came in: an image the platform refuses leaves the old one in place.
+  const Integer before = Count();
+  const bool existing = AIndex < before;
+  AInsert(existing ? AIndex + 1 : AIndex);
+  if (existing && Count() > before) TcxImageList::Delete(AIndex);
   EndUpdate();
 }
 
 template <class F>
 void TcxImageList::InsertWith(Integer AIndex, F AAdd) {
+  CatchUp();
   if (AIndex < 0 || AIndex > Count()) return;
   BeginUpdate();
   const Integer before = Count();
@@ -390,14 +404,15 @@ void TcxImageList::InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskCol
 }
 
 void TcxImageList::Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
-  ReplaceWith(AIndex, [&] { Insert(AIndex, AImage, AMask); });
+  ReplaceWith(AIndex, [&](Integer AAt) { Insert(AAt, AImage, AMask); });
 }
 
 void TcxImageList::ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) {
-  ReplaceWith(AIndex, [&] { InsertMasked(AIndex, AImage, AMaskColor); });
+  ReplaceWith(AIndex, [&](Integer AAt) { InsertMasked(AAt, AImage, AMaskColor); });
 }
 
 void TcxImageList::Move(Integer ACurIndex, Integer ANewIndex) {
+  CatchUp();
   if (ACurIndex == ANewIndex || ACurIndex < 0 || ANewIndex < 0 || ACurIndex >= Count() || ANewIndex >= Count()) return;
   BeginUpdate();
   const Integer step = ANewIndex > ACurIndex ? 1 : -1;
@@ -408,6 +423,8 @@ void TcxImageList::Move(Integer ACurIndex, Integer ANewIndex) {
 
 void TcxImageList::Delete(Integer AIndex) {
   BeginUpdate();
+  // Everything goes with -1, in step or not.
+  if (AIndex != -1) CatchUp();
   TDragImageList::Delete(AIndex);
   if (!FSynchronization) FImages->Delete(AIndex);
   EndUpdate();
@@ -537,6 +554,7 @@ TcxImageInfo* TcxImageList::OwnImageInfo(Integer AIndex, TcxBitmap*& AMask) {
 }
 
 void TcxImageList::GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
+  CatchUp();
   if (AIndex < 0 || AIndex >= Count() || AIndex >= FImages->Count()) return;
   TcxBitmap* mask = nullptr;
   if (TcxImageInfo* info = OwnImageInfo(AIndex, mask)) {

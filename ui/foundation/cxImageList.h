@@ -93,7 +93,8 @@ class TcxImageList : public TDragImageList {
   // Nothing unless 0 <= AIndex <= Count; a strip lands in strip order.
   void Insert(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
   void InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor);
-  // Nothing for a negative index.
+  // Nothing for a negative index; a new image the platform refuses leaves
+  // the old one in place.
   void Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) override;
   void ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) override;
   Integer AddIcon(TIcon* AIcon) override;
@@ -191,6 +192,10 @@ class TcxImageList : public TDragImageList {
   void StoreAdded(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded);
   bool IsOwnHandle(HIMAGELIST Value);
   void Synchronize();
+  // Inside an update a new colour depth or mask setting empties the platform
+  // list while the stored images stay; an operation that answers or takes an
+  // index rebuilds it first, or it would name another image.
+  void CatchUp();
   void ReadStoredDataFromPlatform();
   void AddItem(TcxImageInfoItem* AItem);
   void ReadImageInfo(TReader* Reader);

@@ -185,26 +185,69 @@ TEST(cxImageList, AnAddInAnUpdateAnswersTheIndexItsImageGets) {
   }
 }
 
+// A new colour depth inside an update empties the platform list while the
+// stored images stay: what follows in the update still names the images by
+// their place in the list.
+TEST(cxImageList, AfterANewDepthInAnUpdateIndexesStillNameTheirImages) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxImageList&)> Change;
+    int Expected[4];
+  } cases[] = {
+      {"add", [](TcxImageList& l) { EXPECT_EQ(l.Add(Strip(1).get(), nullptr), 3); }, {0, 1, 2, 0}},
+      {"insert", [](TcxImageList& l) { l.Insert(1, KeyedSquare().get(), nullptr); }, {0, -1, 1, 2}},
+      {"move", [](TcxImageList& l) { l.Move(0, 2); }, {1, 2, 0, -2}},
+      {"delete", [](TcxImageList& l) { l.Delete(0); }, {1, 2, -2, -2}},
+      {"read", [](TcxImageList& l) { EXPECT_EQ(StoredPixel(l, 2), Shade(2)); }, {0, 1, 2, -2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxImageList list(16, 16);
+    list.Add(Strip(3).get(), nullptr);
+    list.BeginUpdate();
+    list.SetColorDepth(cd24Bit);
+    c.Change(list);
+    list.EndUpdate();
+    const int count = int(std::count_if(std::begin(c.Expected), std::end(c.Expected), [](int e) { return e > -2; }));
+    ASSERT_EQ(list.Count(), count);
+    ASSERT_EQ(list.ImageInfos()->Count(), count);
+    for (int i = 0; i < count; ++i) {
+      // -1: the keyed square, magenta in its corner.
+      EXPECT_EQ(PlatformPixel(list, i), c.Expected[i] < 0 ? 0xFFFF00FFu : Shade(c.Expected[i])) << i;
+      EXPECT_EQ(list.ImageInfos()->Items(i)->Image()->Width(), 16) << i;
+    }
+  }
+}
+
 // -1 names every image to Delete, and the insert that follows adds none: a
-// replace there would empty the list.
-TEST(cxImageList, AReplaceAtANegativeIndexKeepsEveryImage) {
+// replace there would empty the list. A new image that the platform refuses
+// (none, or narrower than the list) leaves the old one too.
+TEST(cxImageList, AReplaceThatAddsNothingKeepsEveryImage) {
   TcxImageList list(16, 16);
   list.Add(Strip(3).get(), nullptr);
-  TIcon icon;
+  TIcon icon, none;
   list.GetIcon(0, &icon);
+  auto narrow = Strip(1, 8);
   const std::function<void()> replaces[] = {
       [&] { list.Replace(-1, Strip(1).get(), nullptr); },
       [&] { list.ReplaceMasked(-1, KeyedSquare().get(), clFuchsia); },
       [&] { list.ReplaceIcon(-1, &icon); },
+      [&] { list.Replace(1, nullptr, nullptr); },
+      [&] { list.Replace(1, narrow.get(), nullptr); },
+      [&] { list.ReplaceMasked(1, narrow.get(), clFuchsia); },
+      [&] { list.ReplaceIcon(1, &none); },
+      [&] { static_cast<TCustomImageList&>(list).Replace(1, narrow.get(), nullptr); },
   };
   for (size_t n = 0; n < std::size(replaces); ++n) {
     replaces[n]();
-    EXPECT_EQ(list.Count(), 3) << n;
+    ASSERT_EQ(list.Count(), 3) << n;
     EXPECT_EQ(list.ImageInfos()->Count(), 3) << n;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PlatformPixel(list, i), Shade(i)) << n << " " << i;
   }
   list.ReplaceIcon(1, &icon);
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(StoredPixel(list, 1) & 0xFFFFFF, Shade(0) & 0xFFFFFF);
+  EXPECT_EQ(PlatformPixel(list, 2), Shade(2));
 }
 
 // Width and Height, also as published properties and through the framework's
