@@ -108,7 +108,7 @@ TEST_F(OutputStageTest, NeutralEqualiserLeavesEveryPixelAndSharesTheFramesBuffer
   AVFrame* frame = TestFrame(8, 4);
   const std::string before(reinterpret_cast<const char*>(frame->data[0]), size_t(frame->linesize[0]) * 4);
   String error;
-  for (const String& args : {String(u"0:0"), Format(u"0:0:%d:%d", {handles[0], handles[1]})}) {
+  for (const String& args : {String(u"0:0"), String(u"0:0:00: 00"), Format(u"0:0:%d:%d", {handles[0], handles[1]})}) {
     SCOPED_TRACE(S(args));
     std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(args, error));
     ASSERT_TRUE(stage) << S(error);
