@@ -93,6 +93,8 @@ String TitleSourceName(const String& ARoot, const String& ALabel, Integer ATitle
     String device = qvShell::DriveDevice(ARoot.c_str());
     shown = (device.empty() ? ARoot : device) + u"  " + title;
   }
+  // A disc without a label gets no empty brackets: the drive box shows it
+  // without any either, and the source names the same disc.
   if (!ALabel.empty() && ExtractFileName(ExcludeTrailingPathDelimiter(folder)) != ALabel)
     shown += u"  (" + ALabel + u")";
   return shown;

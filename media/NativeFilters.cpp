@@ -226,9 +226,12 @@ bool ParseTwoValues(const String& AArgs, TTwoValues& AValues, String& AError) {
     AValues.Ptr[0] = &AValues.Own[0];
     AValues.Ptr[1] = &AValues.Own[1];
     for (size_t k = 2; k < fields.size() && k < 4; ++k) {
-      if (fields[k].empty() || fields[k] == u"0") continue;
-      // A live value is named by its number in the handle table, never by address.
-      auto* live = static_cast<Integer*>(FFUtils::FindObjectHandle(StrToInt(fields[k])));
+      if (fields[k].empty()) continue;
+      // A live value is named by its number in the handle table, never by
+      // address; the number 0, however written, names none.
+      const Integer handle = StrToInt(fields[k]);
+      if (handle == 0) continue;
+      auto* live = static_cast<Integer*>(FFUtils::FindObjectHandle(handle));
       if (!live) throw Exception(Format(u"live value %s is not registered", {fields[k]}));
       AValues.Ptr[k - 2] = live;
     }

@@ -81,12 +81,12 @@ TEST_F(OutputStageTest, NativeFilterArithmeticFollowsItsIntegerTables) {
 
   for (Byte u : {0, 60, 128, 255}) {
     Byte a = u, b = static_cast<Byte>(255 - u);
-    vf_hue::AdjustChroma(a, b, 0, -100);
+    vf_hue::AdjustChroma(a, b, vf_hue::Factors(0, -100));
     EXPECT_EQ(a, 128);
     EXPECT_EQ(b, 128);
   }
   Byte u = 100, v = 150;
-  vf_hue::AdjustChroma(u, v, 0, 0);
+  vf_hue::AdjustChroma(u, v, vf_hue::Factors(0, 0));
   EXPECT_EQ(u, 100);
   EXPECT_EQ(v, 150);
 
@@ -108,7 +108,7 @@ TEST_F(OutputStageTest, NeutralEqualiserLeavesEveryPixelAndSharesTheFramesBuffer
   AVFrame* frame = TestFrame(8, 4);
   const std::string before(reinterpret_cast<const char*>(frame->data[0]), size_t(frame->linesize[0]) * 4);
   String error;
-  for (const String& args : {String(u"0:0"), Format(u"0:0:%d:%d", {handles[0], handles[1]})}) {
+  for (const String& args : {String(u"0:0"), String(u"0:0:00: 00"), Format(u"0:0:%d:%d", {handles[0], handles[1]})}) {
     SCOPED_TRACE(S(args));
     std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(args, error));
     ASSERT_TRUE(stage) << S(error);
@@ -237,6 +237,54 @@ TEST_F(OutputStageTest, NativeStagesReachTheLastChromaRowAndColumnOfAnOddSize) {
         EXPECT_EQ(out->data[1][y * out->linesize[1] + x], row.U) << row.Name << " " << x << "," << y;
         EXPECT_EQ(out->data[2][y * out->linesize[2] + x], row.V) << row.Name << " " << x << "," << y;
       }
+    FFAPI::av_frame_free(&out);
+  }
+  FFAPI::av_frame_free(&frame);
+}
+
+// Every chroma pair through "nativehue" at a spread of settings: the planes'
+// bytes are pinned by their hash, and a few pairs by value.
+TEST_F(OutputStageTest, HueAndSaturationKeepTheirOutputForEveryChromaPair) {
+  AVFrame* frame = FFAPI::av_frame_alloc();
+  frame->width = 256;
+  frame->height = 256;
+  frame->format = AV_PIX_FMT_YUV444P;
+  ASSERT_GE(FFAPI::av_frame_get_buffer(frame, 0), 0);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      frame->data[0][y * frame->linesize[0] + x] = 16;
+      frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(x);
+      frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(y);
+    }
+  struct {
+    const char16_t* Args;
+    uint64_t Hash;
+  } cases[] = {{u"50:0", 85672270772595749ULL},      {u"-100:0", 4098380272660048933ULL},
+               {u"25:-50", 7778704200215570672ULL},  {u"-37:80", 4276334545264028508ULL},
+               {u"100:100", 7027048125559811109ULL}, {u"13:-100", 9117597835121533733ULL},
+               {u"0:37", 3784015196073277221ULL},    {u"-1:-1", 12976104753253169157ULL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(S(c.Args));
+    String error;
+    std::unique_ptr<TNativeVideoStage> stage(vf_hue::CreateStage(c.Args, error));
+    ASSERT_TRUE(stage) << S(error);
+    AVFrame* out = RunStage(stage.get(), frame);
+    ASSERT_TRUE(out);
+    uint64_t hash = 14695981039346656037ull;
+    for (int plane = 1; plane <= 2; ++plane)
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) hash = (hash ^ out->data[plane][y * out->linesize[plane] + x]) * 1099511628211ull;
+    EXPECT_EQ(hash, c.Hash);
+    // A quarter turn takes (200, 128) to (128, 200); a half turn to (56, 128).
+    if (c.Args == String(u"50:0")) {
+      EXPECT_EQ(out->data[1][128 * out->linesize[1] + 200], 128);
+      EXPECT_EQ(out->data[2][128 * out->linesize[2] + 200], 200);
+    }
+    if (c.Args == String(u"-100:0")) {
+      EXPECT_EQ(out->data[1][128 * out->linesize[1] + 200], 56);
+      EXPECT_EQ(out->data[2][128 * out->linesize[2] + 200], 128);
+    }
+    EXPECT_EQ(out->data[0][77], 16);
     FFAPI::av_frame_free(&out);
   }
   FFAPI::av_frame_free(&frame);
