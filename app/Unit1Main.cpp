@@ -372,8 +372,13 @@ void TForm1::SettingsClick(TObject*) {
 
 void TForm1::RemoveClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
-  if (ListView1->Selected()) ListView1->DeleteSelected();
-  if (ListView1->Items()->Count() == 0) ClearGrid();
+  TListItem* selected = ListView1->Selected();
+  // The grid shows the job last clicked, which a right-click may not have
+  // selected: it goes with its row, rather than offering edits of a job
+  // that is no longer listed.
+  const bool shown = selected && JobDialog::RecordIndex(selected) == SelectedJobIndex;
+  if (selected) ListView1->DeleteSelected();
+  if (shown || ListView1->Items()->Count() == 0) ClearGrid();
 }
 
 void TForm1::ClearListClick(TObject*) {
@@ -402,6 +407,8 @@ void TForm1::OpenOrSay(const String& ATarget, const String& AWhat) {
   if (static_cast<intptr_t>(r) <= 32) ShowMessage(u"No program was found to open " + AWhat + u".");
 }
 
+// The entry reads "Visit our Website": a misspelt menu entry is the first
+// thing a user sees of the program.
 void TForm1::VisitWebsiteClick(TObject*) {
   OpenOrSay(Unit7About::WebPage, String(u"the web page ") + Unit7About::WebPage);
 }

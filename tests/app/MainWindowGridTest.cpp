@@ -2,6 +2,8 @@
 // job's values, and an edited quality level writes the job's own bitrate
 // pair.
 
+#include <deque>
+
 #include "MainWindowFixture.h"
 #include "core/Variants.h"
 #include "ui/editors/cxDropDownEdit.h"
@@ -63,6 +65,48 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
   EXPECT_FALSE(Form1->GridVideoCategory->Visible());
   EXPECT_EQ(Form1->Grid().RowValue(grAudioCodec), JobTable::Job(mp3).AudioCodec);
   SavePicture("main-window-grid.png");
+}
+
+// Removing the job the grid shows empties the grid; removing another row,
+// chosen by a right-click in the list's popup, leaves the grid on its job.
+TEST_F(MainWindow, RemovingTheShownJobEmptiesTheGridAndAnotherRowLeavesIt) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer one = AddJob(u"MP4", clip, "one");
+  AddJob(u"AVI", clip, "two");
+  AddJob(u"MP3", clip, "three");
+  const auto clickRow = [&](Integer AIndex, TMouseButton AButton) {
+    const TRect r = Row(AIndex)->DisplayRect(drBounds);
+    ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2, AButton);
+  };
+  clickRow(0, mbLeft);
+  ASSERT_EQ(SelectedJobIndex, one);
+  // "Play selected file", "Stop playing", "Remove selected file"
+  std::deque<uint8_t> keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+  Drv->SetIdleHandler([&] {
+    if (keys.empty()) return EndMenu() != FALSE;
+    Drv->PressKey(keys.front());
+    keys.pop_front();
+    return true;
+  });
+  clickRow(2, mbRight);
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 2);
+  EXPECT_EQ(TForm1::Cell(Row(0), jcOutput), u"MP4");
+  EXPECT_EQ(TForm1::Cell(Row(1), jcOutput), u"AVI");
+  EXPECT_EQ(Form1->Grid().RowValue(grSourceFile), JobTable::Job(one).SourceFile);
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
+
+  clickRow(0, mbLeft);
+  ClickTool(u"Remove   ");
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
+  for (Integer row = 0; row < GridRowCount; ++row) {
+    EXPECT_EQ(Form1->Grid().RowValue(row), u"") << row;
+    EXPECT_TRUE(ItemsOf(row).empty()) << row;
+  }
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"");
+  EXPECT_TRUE(Messages.empty());
+  SavePicture("main-window-shown-job-removed.png");
 }
 
 // The job starter moves a job's output to a free name when its own was
