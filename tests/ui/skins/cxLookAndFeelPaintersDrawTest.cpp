@@ -406,6 +406,60 @@ TEST_F(BaseDrawing, ProgressTextTakesTheChunksColourOverTheChunkOnly) {
   EXPECT_EQ(std::string::npos, solid.find_first_of("rb"));
 }
 
+// Turned text lies inside its rect and runs down it: vertical progress text
+// starts at the rect's right edge, a navigation button's text is turned a
+// quarter in the button's symbol colour.
+TEST_F(BaseDrawing, TurnedTextRunsDownInsideItsRect) {
+  TcxCustomLookAndFeelPainter painter;
+  SetSysColor(COLOR_BTNSHADOW, 0x808080);
+  const struct {
+    const char* Name;
+    TRect Text;
+    COLORREF Ink;
+    std::function<void(TcxCanvas*, const TRect&)> Draw;
+  } cases[] = {
+      {"vertical progress text",
+       {10, 5, 34, 95},
+       0x0000FF,
+       [&](TcxCanvas* cv, const TRect& r) {
+         painter.DrawProgressBarText(cv, true, true, u"Progress", r, TRect{0, 0, 40, 100}, TRect{}, clRed);
+       }},
+      {"navigation button text",
+       {10, 20, 34, 95},
+       0x000000,
+       [&](TcxCanvas* cv, const TRect& r) {
+         painter.DrawSchedulerNavigationButton(cv, TRect{0, 0, 40, 100}, true, cxbsNormal, u"Progress", r, TRect{});
+       }},
+      {"disabled navigation button text",
+       {10, 20, 34, 95},
+       0x808080,
+       [&](TcxCanvas* cv, const TRect& r) {
+         painter.DrawSchedulerNavigationButton(cv, TRect{0, 0, 40, 100}, true, cxbsDisabled, u"Progress", r, TRect{});
+       }},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite f(40, 100);
+    f.Cx.FillRect(TRect{0, 0, 40, 100}, clWhite);
+    c.Draw(&f.Cx, c.Text);
+    // Inside the button's frames, which share the disabled text's colour.
+    int left = 40, right = -1, top = 100, bottom = -1;
+    for (int y = 3; y < 97; ++y)
+      for (int x = 3; x < 37; ++x) {
+        if (Pixel(f.Surface, x, y) != c.Ink) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    ASSERT_GE(right, 0) << c.Name;
+    EXPECT_GE(left, c.Text.Left) << c.Name;
+    EXPECT_LT(right, c.Text.Right) << c.Name;
+    EXPECT_GE(top, c.Text.Top) << c.Name;
+    EXPECT_LT(bottom, c.Text.Bottom) << c.Name;
+    EXPECT_GT(bottom - top, 2 * (right - left)) << c.Name;
+  }
+}
+
 // A popup that reserves a 20-pixel band below its client area inside a
 // 2-pixel border.
 LRESULT BandWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -628,10 +682,11 @@ TEST_F(BaseDrawing, FramesBandsAndMarksPixelByPixel) {
   SetSysColor(COLOR_WINDOW, 0xF0FFFF);
   SetSysColor(COLOR_WINDOWTEXT, 0x202020);
   SetSysColor(COLOR_WINDOWFRAME, 0x303030);
+  SetSysColor(COLOR_INFOBK, 0xE1FFFF);
   const std::map<COLORREF, char> legend{{0x00FF00, '.'}, {0xC0C0C0, 'f'}, {0x808080, 's'}, {0xEEEEEE, 'h'},
                                         {0x404040, 'k'}, {0xDDDDDD, 'l'}, {0xF0FFFF, 'w'}, {0x202020, 'x'},
-                                        {0x303030, 'F'}, {0x0000FF, 'r'}, {0xFFFFFF, 'W'}, {0x800000, 'n'},
-                                        {0x000000, '#'}};
+                                        {0x303030, 'F'}, {0xE1FFFF, 'i'}, {0x0000FF, 'r'}, {0xFFFFFF, 'W'},
+                                        {0x800000, 'n'}, {0x000000, '#'}};
   TcxCustomLookAndFeelPainter painter;
   TcxViewParams red;
   red.Color = clRed;
@@ -719,6 +774,61 @@ TEST_F(BaseDrawing, FramesBandsAndMarksPixelByPixel) {
          painter.PaintBackgroundArea(cv, TRect{0, 0, 3, 2}, nullptr, clRed, true);
        },
        {"...", "..."}},
+      {"transparent background tiles the bitmap from the canvas origin",
+       5,
+       3,
+       [&](TcxCanvas* cv) {
+         TBitmap tile(2, 2);
+         for (int y = 0; y < 2; ++y)
+           for (int x = 0; x < 2; ++x) SetPixel(tile.Canvas()->Handle(), x, y, x == y ? 0x0000FFu : 0u);
+         painter.PaintBackgroundArea(cv, TRect{1, 0, 4, 2}, &tile, clWhite, true);
+       },
+       {".#r#.", ".r#r.", "....."}},
+      {"chevrons, collapsed: two downward chevrons, 2 pixels thick",
+       9,
+       10,
+       [&](TcxCanvas* cv) {
+         painter.DrawGroupExpandChevrons(cv, TRect{0, 0, 9, 10}, cxbsNormal, false);
+       },
+       {".........", ".#.....#.", ".###.###.", "..#####..", "....#....", ".#.....#.", ".###.###.", "..#####..",
+        "....#....", "........."}},
+      {"chevrons, expanded",
+       9,
+       10,
+       [&](TcxCanvas* cv) {
+         painter.DrawGroupExpandChevrons(cv, TRect{0, 0, 9, 10}, cxbsNormal, true);
+       },
+       {".........", "....#....", "..#####..", ".###.###.", ".#.....#.", "....#....", "..#####..", ".###.###.",
+        ".#.....#.", "........."}},
+      {"disabled scroll-bar arrow: an embossed shadow",
+       7,
+       7,
+       [&](TcxCanvas* cv) {
+         painter.DrawScrollBarArrow(cv, TRect{0, 0, 7, 7}, cxbsDisabled, adRight);
+       },
+       {".......", ".......", "..s....", "..ss...", "..shh..", "...h...", "......."}},
+      {"arrow on a plain button face",
+       7,
+       5,
+       [&](TcxCanvas* cv) {
+         painter.DrawArrow(cv, TRect{0, 0, 7, 5}, cxbsNormal, adUp, false);
+       },
+       {"fffffff", "fffffff", "fff#fff", "ff###ff", "fffffff"}},
+      {"screen-tip background",
+       6,
+       5,
+       [&](TcxCanvas* cv) {
+         painter.ScreenTipDrawBackground(cv, TRect{0, 0, 6, 5});
+       },
+       {"FFFFFF", "FiiiiF", "FiiiiF", "FiiiiF", "FFFFFF"}},
+      {"popup panel band: border strips, then the window content",
+       6,
+       4,
+       [&](TcxCanvas* cv) {
+         painter.DrawPopupPanelBand(cv, TRect{0, 0, 6, 4}, TRect{}, TRect{}, coBottomRight, cxbsNormal,
+                                    TRect{1, 0, 0, 1}, clRed, false, false);
+       },
+       {"rfffff", "rfffff", "rfffff", "rrrrrr"}},
       {"print-preview page, not selected",
        10,
        8,
