@@ -380,6 +380,33 @@ TEST_F(TSkinsCoreStreamTest, AnEmptyPngBlockIsFollowedByTheNextField) {
   EXPECT_EQ(9, badStream.Position());
 }
 
+TEST_F(TSkinsCoreStreamTest, ThePartStreamIsAWindowOntoItsSource) {
+  TMemoryStream source;
+  for (char c = 0; c < 10; ++c) source.WriteBuffer(&c, 1);
+  TzqSkinPartStream part(&source, 3, 4);
+  EXPECT_EQ(4, part.Size());
+  // Positions are relative to the window and never leave it.
+  const struct {
+    Int64 Offset;
+    TSeekOrigin Origin;
+    Int64 Result, Source;
+  } seeks[] = {{0, soBeginning, 0, 3},   {-1, soEnd, 3, 6},       {-2, soCurrent, 1, 4},
+               {100, soBeginning, 4, 7}, {-100, soCurrent, 0, 3}, {5, soEnd, 4, 7}};
+  for (const auto& s : seeks) {
+    EXPECT_EQ(s.Result, part.Seek(s.Offset, s.Origin));
+    EXPECT_EQ(s.Source, source.Position());
+  }
+  part.Seek(2, soBeginning);
+  char buf[8] = {};
+  EXPECT_EQ(2, part.Read(buf, 8)) << "nothing of the next field";
+  EXPECT_EQ(5, buf[0]);
+  EXPECT_EQ(6, buf[1]);
+  // Writing moves the window's end with the source.
+  EXPECT_EQ(3, part.Write("abc", 3));
+  EXPECT_EQ(10, part.PosEnd());
+  EXPECT_EQ(7, part.Size());
+}
+
 TEST_F(TSkinsCoreStreamTest, NotASkinLoadsNothingWithoutAnError) {
   const std::string junk = "this is not a skin package at all";
   TBytesStream stream(junk.data(), Int64(junk.size()));

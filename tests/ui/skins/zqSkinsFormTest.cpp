@@ -673,3 +673,30 @@ TEST_F(FormSkinning, TheCaptionAndSizingStateFollowTheWindow) {
   SendMessageW(form->Handle(), WM_THEMECHANGED, 0, 0);
   EXPECT_FALSE(c->ViewInfo()->ThemeActiveAssigned());
 }
+
+TEST_F(FormSkinning, ARecreatedWindowKeepsOneHookedControllerOnItsNewHandle) {
+  Skin();
+  TForm* form = NewForm();
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  button->HandleNeeded();
+  const HWND oldForm = form->Handle(), oldButton = button->Handle();
+  const Integer before = List()->Count();
+  for (TWinControl* c : std::initializer_list<TWinControl*>{button, form}) {
+    c->RecreateWnd();
+    form->HandleNeeded();
+    button->HandleNeeded();
+    Application->ProcessMessages();
+  }
+  ASSERT_NE(form->Handle(), oldForm);
+  ASSERT_NE(button->Handle(), oldButton);
+  EXPECT_EQ(List()->Count(), before) << "no controller left behind on a window that went";
+  EXPECT_EQ(ControllerOf(oldForm), nullptr);
+  EXPECT_EQ(ControllerOf(oldButton), nullptr);
+  for (TWinControl* c : std::initializer_list<TWinControl*>{form, button}) {
+    EXPECT_EQ(ControllerCount(c->Handle()), 1);
+    EXPECT_TRUE(ControllerOf(c->Handle())->IsHooked());
+  }
+  EXPECT_EQ(ControllerOf(button->Handle())->Master(), ControllerOf(form->Handle()));
+  EXPECT_EQ(PainterOf(button), "Office2007Blue");
+}
