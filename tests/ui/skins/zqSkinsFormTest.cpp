@@ -537,16 +537,26 @@ TEST_F(FormSkinning, IconicAndMaximizedWindows) {
   EXPECT_EQ(IconsOf(info), "menu restore max close");
 }
 
+namespace {
+
+// The form's own procedure records the system commands it is given, under
+// whatever subclassing the skin puts on it.
+void RecordSystemCommands(TForm* AForm, std::vector<WPARAM>& ACommands) {
+  const TWndMethod own = AForm->WindowProc();
+  AForm->SetWindowProc([&ACommands, own](TMessage& m) {
+    if (m.Msg == WM_SYSCOMMAND) ACommands.push_back(m.WParam);
+    own(m);
+  });
+}
+
+}  // namespace
+
 TEST_F(FormSkinning, AGrayedCloseCommandDisablesTheCloseIcon) {
   Skin();
   TForm* form = NewForm();
   HWND wnd = form->Handle();
   std::vector<WPARAM> commands;
-  const TWndMethod own = form->WindowProc();
-  form->SetWindowProc([&commands, own](TMessage& m) {
-    if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
-    own(m);
-  });
+  RecordSystemCommands(form, commands);
   TzqSkinFormNonClientAreaInfo* info = FormControllerOf(form)->ViewInfo();
   TzqSkinFormIconInfo* close = nullptr;
   ASSERT_TRUE(info->IconInfoList()->Find(sfiClose, close));
@@ -598,11 +608,7 @@ TEST_F(FormSkinning, RightClickingTheCaptionOpensTheRebuiltSystemMenu) {
   form->SetBorderIcons({biSystemMenu});
   HWND wnd = form->Handle();
   std::vector<WPARAM> commands;
-  const TWndMethod own = form->WindowProc();
-  form->SetWindowProc([&commands, own](TMessage& m) {
-    if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
-    own(m);
-  });
+  RecordSystemCommands(form, commands);
   HMENU shown = nullptr, tracked = nullptr;
   TzqSkinController* c = Skin();
   c->SetOnPopupSysMenu([&](TObject*, TCustomForm* AForm, HMENU AMenu) {
