@@ -668,6 +668,67 @@ TEST(cxImageList, ResourceLoadersOfEveryTypeReplaceTheStoredImages) {
   EXPECT_EQ(1, list.ImageInfos()->Count());
 }
 
+// LoadImage adds a bitmap resource or file cut into images of the width
+// asked, with the mask colour and load flags given: a white image and a
+// blue square on magenta here.
+TEST(cxImageList, LoadImageAddsAStripWithItsMaskColourAndFlags) {
+  TBitmap strip;
+  strip.SetPixelFormat(pf24bit);
+  strip.SetSize(32, 16);
+  strip.Canvas()->Brush()->SetColor(clWhite);
+  strip.Canvas()->FillRect({0, 0, 16, 16});
+  strip.Canvas()->Draw(16, 0, KeyedSquare().get());
+  TMemoryStream bmp;
+  strip.SaveToStream(&bmp);
+  const auto* data = static_cast<const unsigned char*>(bmp.Memory());
+  static TResourceEntry entries[1];
+  entries[0] = {u"BITMAP", u"QVSTRIP", data, data + bmp.Size()};
+  qvResources::RegisterTable(HInstance, entries, 1);
+  auto unregister = ScopeExit([] { qvResources::UnregisterTable(entries); });
+  qvTest::TTempDir dir;
+  const String file = dir.File("strip.bmp");
+  strip.SaveToFile(file);
+  // The window colour that a transparent load puts for the top-left colour.
+  const int window = COLOR_WINDOW;
+  const COLORREF savedWindow = GetSysColor(window), mine = RGB(10, 20, 30);
+  SetSysColors(1, &window, &mine);
+  auto restore = ScopeExit([&] { SetSysColors(1, &window, &savedWindow); });
+
+  using F = TcxImageList::TcxImageLoadFlag;
+  struct TCase {
+    const char* Name;
+    bool FromFile;
+    TColor MaskColor;
+    TcxImageList::TcxImageLoadFlags Flags;
+    TColor Colour0, Colour1, Mask0, Mask1;  // image 0 at (0, 0), image 1 at (8, 8), their masks at (0, 0)
+  } cases[] = {
+      {"plain", false, clNone, {}, clWhite, clBlue, clBlack, clBlack},
+      {"keyed", false, clFuchsia, {}, clWhite, clBlue, clBlack, clWhite},
+      // The platform clears the pixels its key takes out.
+      {"default key", false, clDefault, {F::lfDefaultColor}, clBlack, clBlue, clWhite, clBlack},
+      {"transparent", false, clNone, {F::lfLoadTransparent}, TColor(mine), clBlue, clBlack, clBlack},
+      {"monochrome file", true, clNone, {F::lfLoadFromFile, F::lfMonochrome}, clWhite, clBlack, clBlack, clBlack},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxImageList list(16, 16);
+    ASSERT_TRUE(list.LoadImage(HInstance, c.FromFile ? file : String(u"QVSTRIP"), c.MaskColor, 16, c.Flags));
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_EQ(list.ImageInfos()->Count(), 2);
+    TBitmap image, mask;
+    list.GetImageInfo(0, &image, &mask);
+    EXPECT_EQ(image.Canvas()->Pixels(0, 0), c.Colour0);
+    EXPECT_EQ(mask.Canvas()->Pixels(0, 0), c.Mask0);
+    list.GetImageInfo(1, &image, &mask);
+    EXPECT_EQ(image.Canvas()->Pixels(8, 8), c.Colour1);
+    EXPECT_EQ(mask.Canvas()->Pixels(0, 0), c.Mask1);
+  }
+  TcxImageList list(16, 16);
+  EXPECT_FALSE(list.LoadImage(HInstance, u"NOSUCHSTRIP", clNone, 16, {}));
+  EXPECT_FALSE(list.LoadImage(HInstance, dir.File("missing.bmp"), clNone, 16, {F::lfLoadFromFile}));
+  EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
   qvTest::TTempDir dir;
   const String file = dir.File("strip.bmp");
