@@ -328,7 +328,9 @@ void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index
 
 void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, TDrawingStyle ADrawingStyle,
                             TImageType AImageType, bool Enabled) {
-  if (!Canvas || !FHandle || Index < 0 || Index >= Count()) return;
+  // DoDraw answers for the index: a list keeping its own copies of the
+  // images may have to put its platform list in step first.
+  if (!Canvas || Index < 0) return;
   static const UINT styles[] = {ILD_FOCUS, ILD_SELECTED, ILD_NORMAL, ILD_TRANSPARENT};
   UINT style = styles[ADrawingStyle];
   if (AImageType == itMask) style |= ILD_MASK;

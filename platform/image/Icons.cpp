@@ -495,14 +495,14 @@ void* LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
     return SystemIcon(id) ? reinterpret_cast<HICON>(id) : nullptr;
   }
   if (type == IMAGE_BITMAP) {
-    std::vector<BYTE> bytes;
-    if (!fromFile) {
-      HBITMAP b = LoadBitmapW(instance ? instance : HInstance, name);
-      if (b || !IS_INTRESOURCE(name)) return b;
+    HBITMAP b = fromFile ? nullptr : LoadBitmapW(instance ? instance : HInstance, name);
+    if (!b && (fromFile || IS_INTRESOURCE(name))) {
+      std::vector<BYTE> bytes;
+      if (!ReadBytes(instance, name, RT_BITMAP, fromFile, bytes)) return nullptr;
+      std::string error;
+      b = qvGdi::LoadBmp(bytes.data(), bytes.size(), error);
     }
-    if (!ReadBytes(instance, name, RT_BITMAP, fromFile, bytes)) return nullptr;
-    std::string error;
-    HBITMAP b = qvGdi::LoadBmp(bytes.data(), bytes.size(), error);
+    // The load flags apply wherever the bitmap came from.
     if (b && (flags & (LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS))) {
       int w, h;
       std::vector<uint32_t> px;
@@ -524,6 +524,9 @@ void* LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
         SetDIBits(nullptr, b, 0, UINT(h), px.data(), &bi, DIB_RGB_COLORS);
       }
     }
+    if (b && (flags & LR_MONOCHROME))
+      b = static_cast<HBITMAP>(
+          static_cast<HGDIOBJ>(CopyImage(b, IMAGE_BITMAP, 0, 0, LR_MONOCHROME | LR_COPYDELETEORG)));
     return b;
   }
   if (type != IMAGE_ICON && type != IMAGE_CURSOR) return nullptr;

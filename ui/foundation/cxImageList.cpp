@@ -201,6 +201,9 @@ void TcxImageList::Synchronize() {
   ImageList_RemoveAll(Handle());
   for (Integer i = 0; i < FImages->Count();) {
     TcxImageInfoItem* item = FImages->Items(i);
+    // The mask read from the old platform list may no longer be the new
+    // one's (a list made unmasked keeps none): it is read again on demand.
+    item->ImageInfo()->InternalMask()->Assign(nullptr);
     const Integer before = Count();
     const Integer index = item->Mask()->Empty() ? AddMaskedQuiet(item->Image(), item->MaskColor())
                                                 : AddQuiet(item->Image(), item->Mask());
@@ -295,6 +298,9 @@ Integer TcxImageList::Add(TBitmap* AImage, TBitmap* AMask) {
 Integer TcxImageList::AddMaskedQuiet(TBitmap* AImage, TColor AMaskColor) {
   if (AMaskColor == clNone) return AddQuiet(AImage, nullptr);
   if (!AImage || AImage->Empty()) return -1;
+  // As the framework's list does; passed on as it is, the platform would key
+  // out black.
+  if (AMaskColor == clDefault) AMaskColor = AImage->TransparentColor();
   CatchUp();
   TBitmap copy;
   copy.Assign(AImage);
@@ -338,9 +344,12 @@ void TcxImageList::CopyImages(TCustomImageList* AImages, Integer AStartIndex, In
 
 Integer TcxImageList::AddImage(TCustomImageList* AValue, Integer AIndex) {
   if (!AValue || AIndex < 0 || AIndex >= AValue->Count()) return -1;
+  // In step first, or the count would not be the index the image gets.
+  CatchUp();
   const Integer index = Count();
   CopyImages(AValue, AIndex, AIndex);
-  return index;
+  // An image the platform refused has no index.
+  return Count() > index ? index : -1;
 }
 
 void TcxImageList::AddImages(TCustomImageList* AImages) { CopyImages(AImages); }
@@ -649,6 +658,7 @@ void TcxImageList::Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bo
 
 void TcxImageList::DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch,
                                  bool ASmoothResize, bool AEnabled, UINT AStyle) {
+  CatchUp();
   if (!ACanvas || AIndex < 0 || AIndex >= Count()) return;
   if (ARect.Width() == Width() && ARect.Height() == Height()) AStretch = false;
   // The halves of the difference are rounded toward zero, also where the

@@ -87,6 +87,7 @@ class TcxImageList : public TDragImageList {
   Integer Add(TBitmap* AImage, TBitmap* AMask) override;
   // clNone adds without a mask.
   Integer AddMasked(TBitmap* AImage, TColor AMaskColor) override;
+  // The index image AIndex of AValue got here; -1 when none was added.
   Integer AddImage(TCustomImageList* AValue, Integer AIndex);
   void AddImages(TCustomImageList* AImages) override;
   void CopyImages(TCustomImageList* AImages, Integer AStartIndex = 0, Integer AEndIndex = -1);

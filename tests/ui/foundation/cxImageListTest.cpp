@@ -32,10 +32,10 @@ std::unique_ptr<TBitmap> Strip(int n, int w = 16) {
   return b;
 }
 
-// A 24-bit image on a magenta key: a blue square in the middle.
-std::unique_ptr<TBitmap> KeyedSquare() {
+// An image on a magenta key: a blue square in the middle.
+std::unique_ptr<TBitmap> KeyedSquare(TPixelFormat AFormat = pf24bit) {
   auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf24bit);
+  b->SetPixelFormat(AFormat);
   b->SetSize(16, 16);
   b->Canvas()->Brush()->SetColor(clFuchsia);
   b->Canvas()->FillRect({0, 0, 16, 16});
@@ -199,6 +199,24 @@ TEST(cxImageList, AfterANewDepthInAnUpdateIndexesStillNameTheirImages) {
       {"move", [](TcxImageList& l) { l.Move(0, 2); }, {1, 2, 0, -2}},
       {"delete", [](TcxImageList& l) { l.Delete(0); }, {1, 2, -2, -2}},
       {"read", [](TcxImageList& l) { EXPECT_EQ(StoredPixel(l, 2), Shade(2)); }, {0, 1, 2, -2}},
+      {"add image",
+       [](TcxImageList& l) {
+         TImageList other(16, 16);
+         other.Add(Strip(1).get(), nullptr);
+         EXPECT_EQ(l.AddImage(&other, 0), 3);
+       },
+       {0, 1, 2, 0}},
+      {"draw",
+       [](TcxImageList& l) {
+         TcxBitmap32 target(32, 16);
+         l.Draw(target.Canvas(), 16, 0, 1);  // as a control holding a framework list draws
+         l.Draw(target.Canvas(), {0, 0, 16, 16}, 2);
+         TRGBColors px;
+         zqCore::ReadBitmapPixels(target.Handle(), px, true);
+         EXPECT_EQ(px[8 * 32 + 8] & 0xFFFFFF, Shade(2) & 0xFFFFFF);
+         EXPECT_EQ(px[8 * 32 + 24] & 0xFFFFFF, Shade(1) & 0xFFFFFF);
+       },
+       {0, 1, 2, -2}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -332,6 +350,64 @@ TEST(cxImageList, MaskedAddsAndDrawing) {
   const Cardinal p = px[8 * 16 + 8];
   EXPECT_EQ((p >> 16) & 0xFF, (p >> 8) & 0xFF);
   EXPECT_EQ(px[0] & 0xFFFFFF, 0x00FF00u);
+
+  // The default mask colour is the image's own transparent colour (its
+  // bottom-left pixel), as for the framework's list, not black.
+  EXPECT_EQ(list.AddMasked(keyed.get(), clDefault), 2);
+  EXPECT_EQ(list.ImageInfos()->Items(2)->MaskColor(), clFuchsia);
+  TBitmap mask;
+  list.GetMask(2, &mask);
+  EXPECT_EQ(mask.Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(mask.Canvas()->Pixels(8, 8), clBlack);
+
+  // A disabled 32-bit image: the grey of red at alpha 151 over green.
+  TBitmap red;
+  red.SetPixelFormat(pf32bit);
+  red.SetSize(16, 16);
+  zqCore::SetBitmapPixels(red.Handle(), TRGBColors(16 * 16, 0xFFFF0000u), true);
+  ASSERT_EQ(list.Add(&red, nullptr), 3);
+  target.cxCanvas()->FillRect(target.ClientRect(), TColor(RGB(0, 128, 0)));
+  list.Draw(target.Canvas(), {0, 0, 16, 16}, 3, false, false, false);
+  zqCore::ReadBitmapPixels(target.Handle(), px, true);
+  const Cardinal grey = px[8 * 16 + 8];
+  EXPECT_NEAR(int((grey >> 16) & 0xFF), 11, 1);
+  EXPECT_NEAR(int((grey >> 8) & 0xFF), 64, 1);
+  EXPECT_NEAR(int(grey & 0xFF), 11, 1);
+}
+
+// A stored image keyed by a colour takes its mask from the platform list;
+// once the platform list is made again without masks (or with them again),
+// the image answers and draws with the new list's mask, not the old one.
+TEST(cxImageList, AStoredImageFollowsTheMaskOfARebuiltList) {
+  TcxImageList list(16, 16);
+  ASSERT_EQ(list.AddMasked(KeyedSquare(pf32bit).get(), clFuchsia), 0);
+  for (bool masked : {true, false, true}) {
+    SCOPED_TRACE(masked);
+    list.SetMasked(masked);
+    TBitmap mask;
+    list.GetMask(0, &mask);
+    EXPECT_EQ(mask.Canvas()->Pixels(0, 0), masked ? clWhite : clBlack);
+    EXPECT_EQ(mask.Canvas()->Pixels(8, 8), clBlack);
+    TcxBitmap32 target(16, 16);
+    target.cxCanvas()->FillRect(target.ClientRect(), clLime);
+    list.Draw(target.Canvas(), {0, 0, 16, 16}, 0);
+    TRGBColors px;
+    zqCore::ReadBitmapPixels(target.Handle(), px, true);
+    EXPECT_EQ(px[0] & 0xFFFFFF, masked ? 0x00FF00u : 0xFF00FFu);
+    EXPECT_EQ(px[8 * 16 + 8] & 0xFFFFFF, 0x0000FFu);
+  }
+}
+
+// An image that the platform refuses gets no index.
+TEST(cxImageList, AddImageOfARefusedImageAnswersMinusOne) {
+  TcxImageList list(16, 16);
+  list.Add(Strip(1).get(), nullptr);
+  TImageList narrow(8, 16);
+  narrow.Add(Strip(1, 8).get(), nullptr);
+  ASSERT_EQ(narrow.Count(), 1);
+  EXPECT_EQ(list.AddImage(&narrow, 0), -1);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.ImageInfos()->Count(), 1);
 }
 
 // Unstretched into a narrower place, the image is centred on the place: its
@@ -590,6 +666,67 @@ TEST(cxImageList, ResourceLoadersOfEveryTypeReplaceTheStoredImages) {
   EXPECT_FALSE(list.GetInstRes(HInstance, rtBitmap, Cardinal(2102), 16, {}, clNone));
   EXPECT_EQ(1, list.Count());
   EXPECT_EQ(1, list.ImageInfos()->Count());
+}
+
+// LoadImage adds a bitmap resource or file cut into images of the width
+// asked, with the mask colour and load flags given: a white image and a
+// blue square on magenta here.
+TEST(cxImageList, LoadImageAddsAStripWithItsMaskColourAndFlags) {
+  TBitmap strip;
+  strip.SetPixelFormat(pf24bit);
+  strip.SetSize(32, 16);
+  strip.Canvas()->Brush()->SetColor(clWhite);
+  strip.Canvas()->FillRect({0, 0, 16, 16});
+  strip.Canvas()->Draw(16, 0, KeyedSquare().get());
+  TMemoryStream bmp;
+  strip.SaveToStream(&bmp);
+  const auto* data = static_cast<const unsigned char*>(bmp.Memory());
+  static TResourceEntry entries[1];
+  entries[0] = {u"BITMAP", u"QVSTRIP", data, data + bmp.Size()};
+  qvResources::RegisterTable(HInstance, entries, 1);
+  auto unregister = ScopeExit([] { qvResources::UnregisterTable(entries); });
+  qvTest::TTempDir dir;
+  const String file = dir.File("strip.bmp");
+  strip.SaveToFile(file);
+  // The window colour that a transparent load puts for the top-left colour.
+  const int window = COLOR_WINDOW;
+  const COLORREF savedWindow = GetSysColor(window), mine = RGB(10, 20, 30);
+  SetSysColors(1, &window, &mine);
+  auto restore = ScopeExit([&] { SetSysColors(1, &window, &savedWindow); });
+
+  using F = TcxImageList::TcxImageLoadFlag;
+  struct TCase {
+    const char* Name;
+    bool FromFile;
+    TColor MaskColor;
+    TcxImageList::TcxImageLoadFlags Flags;
+    TColor Colour0, Colour1, Mask0, Mask1;  // image 0 at (0, 0), image 1 at (8, 8), their masks at (0, 0)
+  } cases[] = {
+      {"plain", false, clNone, {}, clWhite, clBlue, clBlack, clBlack},
+      {"keyed", false, clFuchsia, {}, clWhite, clBlue, clBlack, clWhite},
+      // The platform clears the pixels its key takes out.
+      {"default key", false, clDefault, {F::lfDefaultColor}, clBlack, clBlue, clWhite, clBlack},
+      {"transparent", false, clNone, {F::lfLoadTransparent}, TColor(mine), clBlue, clBlack, clBlack},
+      {"monochrome file", true, clNone, {F::lfLoadFromFile, F::lfMonochrome}, clWhite, clBlack, clBlack, clBlack},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxImageList list(16, 16);
+    ASSERT_TRUE(list.LoadImage(HInstance, c.FromFile ? file : String(u"QVSTRIP"), c.MaskColor, 16, c.Flags));
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_EQ(list.ImageInfos()->Count(), 2);
+    TBitmap image, mask;
+    list.GetImageInfo(0, &image, &mask);
+    EXPECT_EQ(image.Canvas()->Pixels(0, 0), c.Colour0);
+    EXPECT_EQ(mask.Canvas()->Pixels(0, 0), c.Mask0);
+    list.GetImageInfo(1, &image, &mask);
+    EXPECT_EQ(image.Canvas()->Pixels(8, 8), c.Colour1);
+    EXPECT_EQ(mask.Canvas()->Pixels(0, 0), c.Mask1);
+  }
+  TcxImageList list(16, 16);
+  EXPECT_FALSE(list.LoadImage(HInstance, u"NOSUCHSTRIP", clNone, 16, {}));
+  EXPECT_FALSE(list.LoadImage(HInstance, dir.File("missing.bmp"), clNone, 16, {F::lfLoadFromFile}));
+  EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
