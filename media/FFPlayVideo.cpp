@@ -134,6 +134,33 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
   }
 }
 
+// Frames through the native stages from AFirst on; what comes out, owned by
+// the caller.
+std::vector<AVFrame*> RunNativeStages(TVideoState* is, size_t AFirst, std::vector<AVFrame*> AFrames) {
+  for (size_t k = AFirst; k < is->native_stages.size(); ++k) {
+    std::vector<AVFrame*> out;
+    for (AVFrame* f : AFrames) {
+      if (f) is->native_stages[k]->Process(f, out);
+      FFAPI::av_frame_free(&f);
+    }
+    AFrames.swap(out);
+  }
+  return AFrames;
+}
+
+// At the end of input: the frames the stages still hold (a library segment
+// after a native stage may keep some back), each through the stages after
+// its own.
+std::vector<AVFrame*> FlushNativeStages(TVideoState* is) {
+  std::vector<AVFrame*> all;
+  for (size_t k = 0; k < is->native_stages.size(); ++k) {
+    std::vector<AVFrame*> held;
+    is->native_stages[k]->Flush(held);
+    for (AVFrame* f : RunNativeStages(is, k + 1, std::move(held))) all.push_back(f);
+  }
+  return all;
+}
+
 // Puts a picture into the ring; -1 when the queue was aborted.
 int QueueOne(TVideoState* is, AVFrame* frame, Double pts) { return QueuePicture(is, frame, pts, frame->pkt_pos); }
 
@@ -252,7 +279,7 @@ int SDLCALL VideoThread(void* arg) {
   const AVRational tb = is->video_st->time_base;
   // The filters were told of the end of input: they gave what they kept
   // back, and are made anew for pictures after a seek.
-  bool filtersEnded = false;
+  bool filtersEnded = false, stagesFlushed = false;
   while (ret >= 0) {
     while (is->paused && !is->videoq.abort_request && !(is->seek_req && is->seek_paused) && !is->open_paused &&
            !is->seek_done)
@@ -260,7 +287,10 @@ int SDLCALL VideoThread(void* arg) {
     if (is->videoq.abort_request) break;
     // Pictures waiting in the sink come first; else decode one more.
     int r = FFAPI::av_buffersink_get_frame(is->out_video_filter, filtered);
-    if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersEnded)) {
+    if (r == AVERROR_EOF && filtersEnded && !stagesFlushed) {
+      stagesFlushed = true;
+      staged = FlushNativeStages(is);
+    } else if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersEnded)) {
       Int64 pts = 0;
       const int got = GetVideoFrame(is, decoded, pts);
       if (got < 0) break;
@@ -278,38 +308,27 @@ int SDLCALL VideoThread(void* arg) {
           break;
         }
         filtersEnded = false;
+        stagesFlushed = false;
       }
       decoded->pts = pts;
       if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, decoded, 0) < 0) break;
       continue;
-    }
-    if (r < 0) break;
-    // A chain may change the time base ("settb", "fps"): the ring times
-    // pictures in the stream's.
-    const AVRational sinkTb = FFAPI::av_buffersink_get_time_base(is->out_video_filter);
-    if (filtered->pts != AV_NOPTS_VALUE && av_cmp_q(sinkTb, tb) != 0) {
-      const Int64 from = filtered->pts;
-      filtered->pts = FFAPI::av_rescale_q(from, sinkTb, tb);
-      Log(player, llDebug,
-          Format(u"video_thread(): tb:%d/%d pts:%d -> tb:%d/%d pts:%d",
-                 {sinkTb.num, sinkTb.den, from, tb.num, tb.den, static_cast<Int64>(filtered->pts)}));
-    }
-    staged.clear();
-    if (is->native_stages.empty()) {
-      staged.push_back(FFAPI::av_frame_clone(filtered));
+    } else if (r < 0) {
+      break;
     } else {
-      std::vector<AVFrame*> in{FFAPI::av_frame_clone(filtered)};
-      for (TNativeVideoStage* stage : is->native_stages) {
-        std::vector<AVFrame*> out;
-        for (AVFrame* f : in) {
-          stage->Process(f, out);
-          FFAPI::av_frame_free(&f);
-        }
-        in.swap(out);
+      // A chain may change the time base ("settb", "fps"): the ring times
+      // pictures in the stream's.
+      const AVRational sinkTb = FFAPI::av_buffersink_get_time_base(is->out_video_filter);
+      if (filtered->pts != AV_NOPTS_VALUE && av_cmp_q(sinkTb, tb) != 0) {
+        const Int64 from = filtered->pts;
+        filtered->pts = FFAPI::av_rescale_q(from, sinkTb, tb);
+        Log(player, llDebug,
+            Format(u"video_thread(): tb:%d/%d pts:%d -> tb:%d/%d pts:%d",
+                   {sinkTb.num, sinkTb.den, from, tb.num, tb.den, static_cast<Int64>(filtered->pts)}));
       }
-      staged = in;
+      staged = RunNativeStages(is, 0, {FFAPI::av_frame_clone(filtered)});
+      FFAPI::av_frame_unref(filtered);
     }
-    FFAPI::av_frame_unref(filtered);
     for (AVFrame* frame : staged) {
       if (ret >= 0) {
         if (is->seek_done && is->seek_flushed) {

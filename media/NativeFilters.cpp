@@ -1,6 +1,7 @@
 // Native video stages inside filter chains, and the library segments that
 // run between them.
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -123,6 +124,35 @@ String ArgsOf(const String& AFilter) {
   return eq == String::npos ? String() : AFilter.substr(eq + 1);
 }
 
+// A live value's owner changes it on its own thread while the filter runs:
+// each read or write of it is one whole 32-bit access.
+Integer LoadValue(Integer* AValue) { return std::atomic_ref<Integer>(*AValue).load(std::memory_order_relaxed); }
+void StoreValue(Integer* AValue, Integer ANew) {
+  std::atomic_ref<Integer>(*AValue).store(ANew, std::memory_order_relaxed);
+}
+
+// Both current values, each clamped to -100..100; a value out of range is
+// logged and written back clamped.
+void ReadClamped(NativeStage::TTwoValues& AValues, Integer (&AOut)[2]) {
+  for (int k = 0; k < 2; ++k) {
+    Integer v = LoadValue(AValues.Ptr[k]);
+    if (v < -100 || v > 100) {
+      const Integer forced = v < -100 ? -100 : 100;
+      FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid %s value %d, force to %d\n", AValues.Names[k], v, forced);
+      StoreValue(AValues.Ptr[k], forced);
+      v = forced;
+    }
+    AOut[k] = v;
+  }
+}
+
+// The values last reported, once for each change: a line said twice would
+// count as a repeat in the log that never happened.
+void ReportValues(const NativeStage::TTwoValues& AValues) {
+  FFLog::LibraryLog(nullptr, AV_LOG_DEBUG, "%s:%d, %s:%d\n", AValues.Names[0], AValues.Last[0], AValues.Names[1],
+                    AValues.Last[1]);
+}
+
 }  // namespace
 
 namespace NativeStage {
@@ -240,32 +270,22 @@ bool ParseTwoValues(const String& AArgs, TTwoValues& AValues, String& AError) {
     FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "failed to parsing parameters: %s\n", StringToUTF8(e.Message()).c_str());
     return false;
   }
-  Integer first, second;
-  ReadTwoValues(AValues, first, second);
-  AValues.Last[0] = first;
-  AValues.Last[1] = second;
-  FFLog::LibraryLog(nullptr, AV_LOG_DEBUG, "%s:%d, %s:%d\n", AValues.Names[0], first, AValues.Names[1], second);
-  AValues.Active =
-      !(first == 0 && second == 0 && AValues.Ptr[0] == &AValues.Own[0] && AValues.Ptr[1] == &AValues.Own[1]);
+  ReadClamped(AValues, AValues.Last);
+  ReportValues(AValues);
+  AValues.Active = !(AValues.Last[0] == 0 && AValues.Last[1] == 0 && AValues.Ptr[0] == &AValues.Own[0] &&
+                     AValues.Ptr[1] == &AValues.Own[1]);
   return true;
 }
 
 bool ReadTwoValues(TTwoValues& AValues, Integer& AFirst, Integer& ASecond) {
-  Integer* values[2] = {&AFirst, &ASecond};
-  for (int k = 0; k < 2; ++k) {
-    Integer v = *AValues.Ptr[k];
-    if (v < -100 || v > 100) {
-      const Integer forced = v < -100 ? -100 : 100;
-      FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid %s value %d, force to %d\n", AValues.Names[k], v, forced);
-      *AValues.Ptr[k] = forced;
-      v = forced;
-    }
-    *values[k] = v;
-  }
+  Integer values[2];
+  ReadClamped(AValues, values);
+  AFirst = values[0];
+  ASecond = values[1];
   if (AFirst != AValues.Last[0] || ASecond != AValues.Last[1]) {
-    FFLog::LibraryLog(nullptr, AV_LOG_DEBUG, "%s:%d, %s:%d\n", AValues.Names[0], AFirst, AValues.Names[1], ASecond);
     AValues.Last[0] = AFirst;
     AValues.Last[1] = ASecond;
+    ReportValues(AValues);
   }
   return AValues.Active && (AFirst != 0 || ASecond != 0);
 }

@@ -150,6 +150,18 @@ TEST_F(OutputStageTest, NativeStagesParseClampAndFollowLiveValues) {
     FFAPI::av_frame_free(&out);
   }
   {
+    // A set-up reports its values once: two stages alike make one repeat,
+    // which the log folds without a note.
+    Log.Clear();
+    std::unique_ptr<TNativeVideoStage> one(vf_eq::CreateStage(u"37:-21", error));
+    std::unique_ptr<TNativeVideoStage> two(vf_eq::CreateStage(u"37:-21", error));
+    std::unique_ptr<TNativeVideoStage> other(vf_eq::CreateStage(u"36:-21", error));
+    std::vector<String> texts = Log.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"brightness:37, contrast:-21"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"brightness:36, contrast:-21"), 1);
+    for (const String& line : texts) EXPECT_EQ(line.find(u"Last message repeated"), String::npos) << S(line);
+  }
+  {
     Integer live = 0;
     const Integer handle = FFUtils::RegisterObjectHandle(&live);
     std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(Format(u"0:0:%d", {handle}), error));

@@ -1278,11 +1278,20 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   const size_t pictures = DecodeAll(clip, AVMEDIA_TYPE_VIDEO).Pictures.size();
   ASSERT_EQ(pictures, 10u);
   FFPlay::SetClock(FakeClock);
-  for (const bool deinterlace : {false, true}) {
-    SCOPED_TRACE(deinterlace ? "deinterlaced" : "as it is");
+  // The deinterlacer keeps a picture back until the next one comes: before
+  // the engine's own stages, and in a segment after one.
+  const struct {
+    const char* Name;
+    bool Deinterlace;
+    const char16_t* Chain;
+  } cases[] = {
+      {"as it is", false, u""}, {"deinterlaced", true, u""}, {"after a native stage", false, u"rotate=0,yadif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
     gFakeNow = 1000000000;
     auto player = NewPlayer();
-    player->SetDeinterlace(deinterlace);
+    player->SetDeinterlace(c.Deinterlace);
+    player->SetVideoFilters(c.Chain);
     player->SetFrameHook(true);
     std::mutex lock;
     std::vector<Int64> hooked;
