@@ -679,6 +679,32 @@ TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
   player->Stop(true);
 }
 
+// Generic options given by name reach the input and each stream's decoder,
+// by the kinds they are for.
+TEST_F(PlayerTest, OptionsGivenByNameReachTheInputAndTheDecoders) {
+  const std::string clip = Temp.Path().string() + "/clip.avi";
+  MakeClip(clip, TClipSpec());
+  auto player = NewPlayer();
+  EXPECT_EQ(player->opt_default(u"fpsprobesize", u"7"), 0);
+  EXPECT_EQ(player->opt_default(u"skip_frame", u"nokey"), 0);
+  EXPECT_EQ(player->opt_default(u"err_detect", u"crccheck+bitstream"), 0);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  {
+    TSessionGuard session(player->Priv());
+    TVideoState* is = player->Priv().VideoState;
+    ASSERT_NE(is, nullptr);
+    EXPECT_EQ(is->ic->fps_probe_size, 7);
+    ASSERT_NE(is->video_dec, nullptr);
+    EXPECT_EQ(is->video_dec->skip_frame, AVDISCARD_NONKEY);
+    EXPECT_EQ(is->video_dec->err_recognition, AV_EF_CRCCHECK | AV_EF_BITSTREAM);
+    ASSERT_NE(is->audio_dec, nullptr);
+    // A video option stays off the sound's decoder.
+    EXPECT_EQ(is->audio_dec->skip_frame, AVDISCARD_DEFAULT);
+    EXPECT_EQ(is->audio_dec->err_recognition, AV_EF_CRCCHECK | AV_EF_BITSTREAM);
+  }
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, PropertySettersCheckTheirValues) {
   TCustomPlayer player;
   player.SetFrameWidth(320);
