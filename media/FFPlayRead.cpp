@@ -60,7 +60,9 @@ void CarryOutSeek(TVideoState* is) {
     const bool lessAbove = seek_max != INT64_MAX && (seek_min == INT64_MIN || seek_max - target < target - seek_min);
     if (flags != 0 || lessAbove) flags |= AVSEEK_FLAG_BACKWARD;
     ret = FFAPI::av_seek_frame(is->ic, -1, target, flags);
-    if (ret < 0) ret = FFAPI::av_seek_frame(is->ic, -1, target, is->seek_flags ^ AVSEEK_FLAG_BACKWARD);
+    // The other way: a target before the first key frame (the start less
+    // half a frame) has none behind it.
+    if (ret < 0) ret = FFAPI::av_seek_frame(is->ic, -1, target, flags ^ AVSEEK_FLAG_BACKWARD);
   }
   if (ret < 0) {
     Report(is, Format(u"%s: error while seeking", {is->filename}), false);
@@ -73,6 +75,7 @@ void CarryOutSeek(TVideoState* is) {
   }
   is->IOEOFLog = is->IOERRLog = 0;
   is->ReachEOF = 0;
+  is->EndTold = 0;
   is->seek_req = 0;
   is->seek_done = 1;
   p.SeekEvent.SetEvent();

@@ -881,6 +881,34 @@ TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   EXPECT_TRUE(WaitUntil([&] { return states.back() == psStop; }));
 }
 
+// A seek back after the end plays to the end again, which is told again,
+// once, with and without pictures.
+TEST_F(PlayerTest, EachEndReachedIsAnnouncedOnce) {
+  const std::string film = Temp.Path().string() + "/film.avi";
+  TClipSpec spec;
+  spec.Seconds = 0.5;
+  MakeClip(film, spec);
+  for (const std::string& clip : {ToneClip(0.5), film}) {
+    SCOPED_TRACE(clip);
+    auto player = NewPlayer();
+    std::vector<TPlayState> states;
+    player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+    auto ends = [&] { return std::count(states.begin(), states.end(), psEnd); };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return ends() == 1; }));
+    // Back to the start, as a loop without a start time goes: on any frame
+    // to half a frame before the first.
+    player->Seek(TSeekFlags{sfAny}, true, 0);
+    EXPECT_TRUE(WaitUntil([&] { return player->CurrentPTS() < 250000; }));
+    EXPECT_TRUE(WaitUntil([&] { return ends() == 2; }));
+    Sleep(300);
+    CheckSynchronize(50);
+    EXPECT_EQ(ends(), 2);
+    player->Stop(true);
+    player->OnState = nullptr;
+  }
+}
+
 // Copies the streams of one kind into a new file, AOffset seconds later,
 // each ACopies times over.
 void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset = 0,
