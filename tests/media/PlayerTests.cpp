@@ -1331,6 +1331,45 @@ TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
   EXPECT_EQ(pts, -1);
 }
 
+// Pausing, resuming and stepping set their states; a step shows the next
+// picture and pauses again without a further state.
+TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  Int64 before = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(before);
+    return before >= 0;
+  }));
+  player->StepToNextFrame();
+  EXPECT_EQ(player->PlayState(), psStep);
+  Int64 after = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(after);
+    return after > before && player->Paused();
+  }));
+  EXPECT_LE(after - before, 80000);
+  EXPECT_EQ(player->PlayState(), psStep);
+  const struct {
+    std::function<void()> Call;
+    bool Paused;
+    TPlayState State;
+  } steps[] = {
+      {[&] { player->Resume(); }, false, psResume}, {[&] { player->Pause(); }, true, psPause},
+      {[&] { player->Pause(); }, true, psPause},    {[&] { player->TogglePause(); }, false, psResume},
+      {[&] { player->Resume(); }, false, psResume}, {[&] { player->TogglePause(); }, true, psPause},
+  };
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    steps[k].Call();
+    EXPECT_EQ(player->Paused(), steps[k].Paused);
+    EXPECT_EQ(player->PlayState(), steps[k].State);
+  }
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, SeekToZeroTargetsHalfAFrameBeforeTheStart) {
   const std::string clip = VideoClip(Temp);
   const std::string late = Temp.Path().string() + "/late.mkv";
