@@ -1370,6 +1370,36 @@ TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
   player->Stop(true);
 }
 
+// A seek by a distance starts from the picture's clock; a forced rate
+// while playing is logged and paces the pictures at once.
+TEST_F(PlayerTest, SeekByDeltaAndAForcedRateWhilePlaying) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  player->SeekDelta(TSeekFlags(), true, 1.0);
+  Int64 pts = -1;
+  // Forwards, on to the key frame at or after the target (one every 12
+  // pictures, 0.48 s).
+  EXPECT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(pts);
+    return pts >= 1000000;
+  }));
+  EXPECT_LE(pts, 1440000);
+
+  Log.Clear();
+  player->SetForceFrameRate(u"50");
+  EXPECT_EQ(Log.Last().Text, u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)");
+  EXPECT_EQ(Log.Last().Level, llInfo);
+  {
+    TSessionGuard session(player->Priv());
+    TVideoState* is = player->Priv().VideoState;
+    ASSERT_NE(is, nullptr);
+    EXPECT_DOUBLE_EQ(is->frame_delay, 0.02);
+  }
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, SeekToZeroTargetsHalfAFrameBeforeTheStart) {
   const std::string clip = VideoClip(Temp);
   const std::string late = Temp.Path().string() + "/late.mkv";
