@@ -667,6 +667,46 @@ TEST_F(PlayerTest, TheFileOpenEventRunsOnTheMainThreadOnlyWhenAskedTo) {
   }
 }
 
+// The open's event tells the length and the picture size (-1 without
+// pictures); the surface takes the size its handler gives.
+TEST_F(PlayerTest, TheFileOpenEventTellsLengthAndSizeAndSetsTheSurface) {
+  const std::string film = Temp.Path().string() + "/film.mkv";
+  MakeClip(film, TClipSpec());
+  const struct {
+    std::string Clip;
+    Int64 Duration;
+    Integer Width, Height;
+  } rows[] = {{film, 2000000, 160, 120}, {ToneClip(0.5), 500000, -1, -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Clip);
+    auto player = NewPlayer();
+    Int64 duration = 0;
+    Integer width = 0, height = 0;
+    player->OnFileOpen = [&](TObject*, Int64 d, Integer w, Integer h, Integer& sw, Integer& sh) {
+      duration = d;
+      width = w;
+      height = h;
+      sw = 320;
+      sh = 240;
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(row.Clip))) << StringToUTF8(player->LastErrMsg());
+    EXPECT_NEAR(duration, row.Duration, 50000);
+    EXPECT_EQ(width, row.Width);
+    EXPECT_EQ(height, row.Height);
+    EXPECT_EQ(player->ScreenWidth(), 320);
+    EXPECT_EQ(player->ScreenHeight(), 240);
+    if (row.Width > 0) {
+      EXPECT_TRUE(WaitUntil([&] {
+        TSessionGuard session(player->Priv());
+        const SDL_Surface* screen = player->Priv().Screen;
+        return screen && screen->w == 320 && screen->h == 240;
+      }));
+    }
+    player->Stop(true);
+    player->OnFileOpen = nullptr;
+  }
+}
+
 TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
   const std::string clip = ToneClip(0.2);
   auto player = NewPlayer();
