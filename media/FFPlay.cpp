@@ -600,6 +600,8 @@ void TCustomPlayer::SetVideoHookBitsPixel(Integer AValue) {
 
 void TCustomPlayer::SetForceFrameRate(const String& AValue) {
   AVRational rate{};
+  // Without the libraries the text cannot be checked yet; an open ignores
+  // a rate that does not parse.
   const bool libs = FFLoad::Loader()->Loaded(avUtil);
   if (!AValue.empty() && libs && FFAPI::av_parse_video_rate(&rate, StringToUTF8(AValue).c_str()) < 0)
     throw Exception(Format(u"Incorrect frame rate: %s", {AValue}));

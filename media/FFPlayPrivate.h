@@ -193,6 +193,9 @@ struct TVideoState {
   Integer IOEOFLog = 0, IOERRLog = 0;
   std::atomic<int> EventEOF{0};
   std::atomic<int> ReachEOF{0};
+  // psEnd was set for the end reached; a seek clears it, so that a second
+  // end is told again.
+  std::atomic<int> EndTold{0};
   std::atomic<int> Reading{0};
   std::atomic<int> open_paused{0};
   std::atomic<int> seek_paused{0};

@@ -60,7 +60,9 @@ void CarryOutSeek(TVideoState* is) {
     const bool lessAbove = seek_max != INT64_MAX && (seek_min == INT64_MIN || seek_max - target < target - seek_min);
     if (flags != 0 || lessAbove) flags |= AVSEEK_FLAG_BACKWARD;
     ret = FFAPI::av_seek_frame(is->ic, -1, target, flags);
-    if (ret < 0) ret = FFAPI::av_seek_frame(is->ic, -1, target, is->seek_flags ^ AVSEEK_FLAG_BACKWARD);
+    // The other way: a target before the first key frame (the start less
+    // half a frame) has none behind it.
+    if (ret < 0) ret = FFAPI::av_seek_frame(is->ic, -1, target, flags ^ AVSEEK_FLAG_BACKWARD);
   }
   if (ret < 0) {
     Report(is, Format(u"%s: error while seeking", {is->filename}), false);
@@ -73,6 +75,7 @@ void CarryOutSeek(TVideoState* is) {
   }
   is->IOEOFLog = is->IOERRLog = 0;
   is->ReachEOF = 0;
+  is->EndTold = 0;
   is->seek_req = 0;
   is->seek_done = 1;
   p.SeekEvent.SetEvent();
@@ -90,6 +93,9 @@ int OpenInput(TVideoState* is) {
     return -1;
   }
   ic->interrupt_callback.callback = FFLoad::InterruptCallback;
+  // The generic options given through opt_default, then those of the
+  // formats' own, as the converter opens its inputs.
+  FFUtils::ApplyOptions(p.Options, nullptr, ic, p.Options.avformat_opts, nullptr, FFUtils::OptDecoding);
   AVDictionary* opts = nullptr;
   FFAPI::av_dict_copy(&opts, p.Options.format_opts, 0);
   if (player->FrameWidth() > 0 && player->FrameHeight() > 0)
@@ -435,6 +441,11 @@ AVCodecContext* OpenComponentDecoder(TVideoState* is, AVStream* st, const AVCode
   }
   dec->pkt_timebase = st->time_base;
   ApplyDecoderSettings(player, codec, dec);
+  // The generic options of the stream's kind given through opt_default.
+  const bool audio = codec->type == AVMEDIA_TYPE_AUDIO, video = codec->type == AVMEDIA_TYPE_VIDEO;
+  const Integer kind = audio ? 1 : video ? 0 : 3;
+  const Integer kindFlag = audio ? FFUtils::OptAudio : video ? FFUtils::OptVideo : FFUtils::OptSubtitle;
+  FFUtils::ApplyOptions(p.Options, dec, nullptr, p.Options.avcodec_opts[kind], codec, FFUtils::OptDecoding | kindFlag);
   AVDictionary* opts = nullptr;
   const AVDictionary* kindOpts = codec->type == AVMEDIA_TYPE_AUDIO   ? p.Options.audio_opts
                                  : codec->type == AVMEDIA_TYPE_VIDEO ? p.Options.video_opts

@@ -561,9 +561,9 @@ void CheckPosition(TVideoState* is, bool ASteer) {
   }
   if (is->ReachEOF && !is->EventEOF && !is->IsDevice) {
     if (is->video_st) is->EventEOF = 1;
-    // Audio alone is never marked announced: the state is told once all
-    // the same, not at every refresh until the end.
-    if (p.PlayState != psEnd) p.SetPlayState(psEnd);
+    // Told once for each end reached: audio alone is never marked
+    // announced, and pictures the decoder held back clear the mark.
+    if (!is->EndTold.exchange(1)) p.SetPlayState(psEnd);
   }
   if (ASteer && player->PlayTime() != PlayerNoTime) {
     const Int64 start = player->StartTime();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "MediaTestSupport.h"
@@ -80,6 +81,36 @@ TEST(FormatConverterTest, APictureTooLargeToCountIsRefused) {
   EXPECT_EQ(conv.LastErrMsg(), u"Out of memory");
   EXPECT_EQ(conv.RGBPictureRef(), nullptr);
   EXPECT_EQ(conv.Bitmap()->Width(), 2);
+}
+
+// Every bitmap depth takes a picture into its bitmap and back: the
+// bitmap's rows hold the picture's, and a changed bitmap changes it.
+TEST(FormatConverterTest, EveryDepthRoundTripsThroughItsBitmap) {
+  LoadMediaLibraries();
+  const int w = 38, h = 6;
+  for (Integer bits : {8, 15, 16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    TFormatConverter conv;
+    conv.SetBitsPixel(bits);
+    TYuvPicture yuv(w, h);
+    ASSERT_TRUE(conv.PictureToRGB(&yuv.Picture, AV_PIX_FMT_YUV420P, true, h, w));
+    TBitmap* bmp = conv.Bitmap();
+    ASSERT_EQ(bmp->Width(), w);
+    ASSERT_EQ(bmp->Height(), h);
+    const Integer rowBytes = conv.DIB()->bmWidthBytes;
+    EXPECT_EQ(rowBytes % 4, 0);
+    const auto* rgb = static_cast<const unsigned char*>(conv.DIB()->bmBits);
+    const Integer used = (w * conv.BitsPixel() + 7) / 8;
+    for (int y = 0; y < h; ++y)
+      EXPECT_EQ(std::memcmp(bmp->ScanLine(y), rgb + y * rowBytes, used), 0) << y;
+    // A black bitmap makes a black picture.
+    for (int y = 0; y < h; ++y) std::memset(bmp->ScanLine(y), 0, used);
+    conv.BitmapToRGB();
+    TYuvPicture out(w, h);
+    ASSERT_TRUE(conv.RGBToPicture(&out.Picture, AV_PIX_FMT_YUV420P, h, w));
+    EXPECT_NEAR(out.Y[0], 16, 3);
+    EXPECT_NEAR(out.Y[w * 3 + 7], 16, 3);
+  }
 }
 
 TEST(FormatConverterTest, BitDepthsAndFormats) {

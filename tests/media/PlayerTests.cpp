@@ -667,6 +667,46 @@ TEST_F(PlayerTest, TheFileOpenEventRunsOnTheMainThreadOnlyWhenAskedTo) {
   }
 }
 
+// The open's event tells the length and the picture size (-1 without
+// pictures); the surface takes the size its handler gives.
+TEST_F(PlayerTest, TheFileOpenEventTellsLengthAndSizeAndSetsTheSurface) {
+  const std::string film = Temp.Path().string() + "/film.mkv";
+  MakeClip(film, TClipSpec());
+  const struct {
+    std::string Clip;
+    Int64 Duration;
+    Integer Width, Height;
+  } rows[] = {{film, 2000000, 160, 120}, {ToneClip(0.5), 500000, -1, -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Clip);
+    auto player = NewPlayer();
+    Int64 duration = 0;
+    Integer width = 0, height = 0;
+    player->OnFileOpen = [&](TObject*, Int64 d, Integer w, Integer h, Integer& sw, Integer& sh) {
+      duration = d;
+      width = w;
+      height = h;
+      sw = 320;
+      sh = 240;
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(row.Clip))) << StringToUTF8(player->LastErrMsg());
+    EXPECT_NEAR(duration, row.Duration, 50000);
+    EXPECT_EQ(width, row.Width);
+    EXPECT_EQ(height, row.Height);
+    EXPECT_EQ(player->ScreenWidth(), 320);
+    EXPECT_EQ(player->ScreenHeight(), 240);
+    if (row.Width > 0) {
+      EXPECT_TRUE(WaitUntil([&] {
+        TSessionGuard session(player->Priv());
+        const SDL_Surface* screen = player->Priv().Screen;
+        return screen && screen->w == 320 && screen->h == 240;
+      }));
+    }
+    player->Stop(true);
+    player->OnFileOpen = nullptr;
+  }
+}
+
 TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
   const std::string clip = ToneClip(0.2);
   auto player = NewPlayer();
@@ -676,6 +716,32 @@ TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
   EXPECT_EQ(UTF8ToString(clip) + u": opening canceled by Stop", player->LastErrMsg());
   player->OnFileOpen = nullptr;
   EXPECT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  player->Stop(true);
+}
+
+// Generic options given by name reach the input and each stream's decoder,
+// by the kinds they are for.
+TEST_F(PlayerTest, OptionsGivenByNameReachTheInputAndTheDecoders) {
+  const std::string clip = Temp.Path().string() + "/clip.avi";
+  MakeClip(clip, TClipSpec());
+  auto player = NewPlayer();
+  EXPECT_EQ(player->opt_default(u"fpsprobesize", u"7"), 0);
+  EXPECT_EQ(player->opt_default(u"skip_frame", u"nokey"), 0);
+  EXPECT_EQ(player->opt_default(u"err_detect", u"crccheck+bitstream"), 0);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  {
+    TSessionGuard session(player->Priv());
+    TVideoState* is = player->Priv().VideoState;
+    ASSERT_NE(is, nullptr);
+    EXPECT_EQ(is->ic->fps_probe_size, 7);
+    ASSERT_NE(is->video_dec, nullptr);
+    EXPECT_EQ(is->video_dec->skip_frame, AVDISCARD_NONKEY);
+    EXPECT_EQ(is->video_dec->err_recognition, AV_EF_CRCCHECK | AV_EF_BITSTREAM);
+    ASSERT_NE(is->audio_dec, nullptr);
+    // A video option stays off the sound's decoder.
+    EXPECT_EQ(is->audio_dec->skip_frame, AVDISCARD_DEFAULT);
+    EXPECT_EQ(is->audio_dec->err_recognition, AV_EF_CRCCHECK | AV_EF_BITSTREAM);
+  }
   player->Stop(true);
 }
 
@@ -901,6 +967,34 @@ TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   EXPECT_EQ(player->CurrentPTS(), 500000);
   player->Stop(true);
   EXPECT_TRUE(WaitUntil([&] { return states.back() == psStop; }));
+}
+
+// A seek back after the end plays to the end again, which is told again,
+// once, with and without pictures.
+TEST_F(PlayerTest, EachEndReachedIsAnnouncedOnce) {
+  const std::string film = Temp.Path().string() + "/film.avi";
+  TClipSpec spec;
+  spec.Seconds = 0.5;
+  MakeClip(film, spec);
+  for (const std::string& clip : {ToneClip(0.5), film}) {
+    SCOPED_TRACE(clip);
+    auto player = NewPlayer();
+    std::vector<TPlayState> states;
+    player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+    auto ends = [&] { return std::count(states.begin(), states.end(), psEnd); };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return ends() == 1; }));
+    // Back to the start, as a loop without a start time goes: on any frame
+    // to half a frame before the first.
+    player->Seek(TSeekFlags{sfAny}, true, 0);
+    EXPECT_TRUE(WaitUntil([&] { return player->CurrentPTS() < 250000; }));
+    EXPECT_TRUE(WaitUntil([&] { return ends() == 2; }));
+    Sleep(300);
+    CheckSynchronize(50);
+    EXPECT_EQ(ends(), 2);
+    player->Stop(true);
+    player->OnState = nullptr;
+  }
 }
 
 // Copies the streams of one kind into a new file, AOffset seconds later,
@@ -1375,6 +1469,75 @@ TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
   player->Stop(true);
   EXPECT_EQ(player->CurrentFrame(pts)->Width(), 0);
   EXPECT_EQ(pts, -1);
+}
+
+// Pausing, resuming and stepping set their states; a step shows the next
+// picture and pauses again without a further state.
+TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  Int64 before = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(before);
+    return before >= 0;
+  }));
+  player->StepToNextFrame();
+  EXPECT_EQ(player->PlayState(), psStep);
+  Int64 after = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(after);
+    return after > before && player->Paused();
+  }));
+  EXPECT_LE(after - before, 80000);
+  EXPECT_EQ(player->PlayState(), psStep);
+  const struct {
+    std::function<void()> Call;
+    bool Paused;
+    TPlayState State;
+  } steps[] = {
+      {[&] { player->Resume(); }, false, psResume}, {[&] { player->Pause(); }, true, psPause},
+      {[&] { player->Pause(); }, true, psPause},    {[&] { player->TogglePause(); }, false, psResume},
+      {[&] { player->Resume(); }, false, psResume}, {[&] { player->TogglePause(); }, true, psPause},
+  };
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    steps[k].Call();
+    EXPECT_EQ(player->Paused(), steps[k].Paused);
+    EXPECT_EQ(player->PlayState(), steps[k].State);
+  }
+  player->Stop(true);
+}
+
+// A seek by a distance starts from the picture's clock; a forced rate
+// while playing is logged and paces the pictures at once.
+TEST_F(PlayerTest, SeekByDeltaAndAForcedRateWhilePlaying) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  player->SeekDelta(TSeekFlags(), true, 1.0);
+  Int64 pts = -1;
+  // Forwards, on to the key frame at or after the target (one every 12
+  // pictures, 0.48 s).
+  EXPECT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(pts);
+    return pts >= 1000000;
+  }));
+  EXPECT_LE(pts, 1440000);
+
+  Log.Clear();
+  player->SetForceFrameRate(u"50");
+  EXPECT_EQ(Log.Last().Text, u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)");
+  EXPECT_EQ(Log.Last().Level, llInfo);
+  {
+    TSessionGuard session(player->Priv());
+    TVideoState* is = player->Priv().VideoState;
+    ASSERT_NE(is, nullptr);
+    EXPECT_DOUBLE_EQ(is->frame_delay, 0.02);
+  }
+  player->Stop(true);
 }
 
 TEST_F(PlayerTest, SeekToZeroTargetsHalfAFrameBeforeTheStart) {
