@@ -101,8 +101,7 @@ TEST(FormatConverterTest, EveryDepthRoundTripsThroughItsBitmap) {
     EXPECT_EQ(rowBytes % 4, 0);
     const auto* rgb = static_cast<const unsigned char*>(conv.DIB()->bmBits);
     const Integer used = (w * conv.BitsPixel() + 7) / 8;
-    for (int y = 0; y < h; ++y)
-      EXPECT_EQ(std::memcmp(bmp->ScanLine(y), rgb + y * rowBytes, used), 0) << y;
+    for (int y = 0; y < h; ++y) EXPECT_EQ(std::memcmp(bmp->ScanLine(y), rgb + y * rowBytes, used), 0) << y;
     // A black bitmap makes a black picture.
     for (int y = 0; y < h; ++y) std::memset(bmp->ScanLine(y), 0, used);
     conv.BitmapToRGB();
