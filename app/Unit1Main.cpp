@@ -682,11 +682,18 @@ void TForm1::StopClick(TObject*) {
   FinalNoticeDue = false;
   ClearPreviewPanel();
   ProgressBar1->SetPosition(0);
+  // The batch is over: a busy message's hold on the panel ends with it,
+  // though no terminate event may be left to come.
+  Panel1->SetEnabled(true);
+  UnlockMenus();
+  // A job that ended before the batch timer moved on was not stopped: it
+  // keeps its word, and a failure its reason.
+  const String word = Cell(CurrentItem(), jcProgress);
+  if (word == u"Success" || word == u"Fail") return;
   SetCell(CurrentItem(), jcProgress, u"Abort");
   // No time is left to a stopped job.
   SetCell(CurrentItem(), jcRemaining, String());
   EndJob(CurrentItem(), u"Abort", StoppedReason());
-  UnlockMenus();
 }
 
 String TForm1::StoppedReason() const {
@@ -713,6 +720,9 @@ void TForm1::BMDThread1Terminate(TObject*, TBMDExecuteThread*, void*) { FinishAu
 
 void TForm1::FinishAuthoring() {
   AuthoringRunning = false;
+  // Commands refused while the DVD was built held the panel; the terminate
+  // events that give it back were passed over meanwhile.
+  Panel1->SetEnabled(true);
   // The session ended while the DVD was authored: now the window closes.
   auto closeNow = ScopeExit([this] {
     if (FSessionEnding) Close();

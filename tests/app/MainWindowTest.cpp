@@ -981,6 +981,40 @@ TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg
   EXPECT_EQ(Progress(0), u"") << "the new row keeps its own state";
   EXPECT_FALSE(BatchRunning);
   EXPECT_FALSE(Form8->Visible());
+  EXPECT_TRUE(Form1->Panel1->Enabled()) << "the refused Start and close no longer hold the Properties panel";
+}
+
+// Stop in the second before the batch timer moves on from an ended job:
+// that job was not stopped, and the panel a busy message took comes back
+// though no terminate event follows.
+TEST_F(MainWindow, StopAfterAJobEndedKeepsItsWordAndGivesThePanelBack) {
+  // at its first width of 800 the toolbar's last button lies behind its chevron
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
+  Pump();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", (FDir.Path() / "missing.mkv").string(), "one");
+  AddJob(u"MP4", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_EQ(Progress(0), u"Fail");
+  ClickTool(u"Remove   ");
+  ASSERT_EQ(Messages, std::vector<String>{BusyMessage});
+  ASSERT_FALSE(Form1->Panel1->Enabled());
+  ClickTool(u"   Stop   ");
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_EQ(Progress(0), u"Fail");
+  EXPECT_EQ(Progress(1), u"0%");
+  EXPECT_TRUE(Form1->Panel1->Enabled());
+  const auto lines = JobLogLines();
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0][1], "Fail");
+
+  // a job that succeeded, its state word set for the timer's next tick
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1 && !Form1->Label3Caption.empty(); }));
+  ASSERT_EQ(Progress(1), u"Success");
+  ClickTool(u"   Stop   ");
+  EXPECT_EQ(Progress(1), u"Success");
+  EXPECT_EQ(JobLogLines().back()[1], "Success");
 }
 
 // What the display shows of the job list after a user's action is what the
