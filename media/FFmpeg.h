@@ -98,6 +98,9 @@ struct TAVInputFile {
   // The programs discarded at the input that the run reads for the places
   // of their packets.
   std::vector<unsigned> programs_read;
+  // The place a start given before the file sought, in microseconds of the
+  // file's clock; none when the file was not sought.
+  Int64 sought = FFUtils::NoTimestamp;
 };
 
 struct TAVStreamMap {
@@ -615,6 +618,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ApplyFilteredSize(TAVOutputStream* AOst, Integer width, Integer height, const AVRational& outSar);
 
   // The stages of OutputPacket.
+  // Whether the outputs take the stream's frame or packet at its position,
+  // AAt its time (microseconds of the run): past the outputs' start and
+  // past the place its file was sought to.
+  bool Serves(TAVInputStream* AIst, Int64 AAt);
   bool CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   bool DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame);
