@@ -421,7 +421,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   }
   void InputOpenCleanup();
   void FreeNativeStages(TAVOutputStream* AOst);
+  // The frame record of output AFile when it is a raw output; the segments
+  // of a join all write to the first output's.
   TOutputFrameInfo* RawOutput(Integer AFile) const {
+    if (FJoinMode && AFile > 0) AFile = 0;
     return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
   }
   void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
@@ -546,6 +549,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, bool shared);
   void SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist);
   void SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist);
+  // Builds the stream's filter graph when it has filters (a chain, the
+  // deinterlacer, the display's turn); a failure raises with its reason.
+  void OpenVideoFilters(TAVOutputStream* ost, TAVInputStream* ist);
   Int64 PassLogSourceFrames(TAVOutputStream* ost);
   void OpenPassLog(TAVOutputStream* ost);
   void OpenEncoders();

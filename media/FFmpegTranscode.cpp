@@ -586,19 +586,26 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   }
   // The turn was shown by the picture itself: a tag would turn it again.
   FFAPI::av_dict_set(&st->metadata, "rotate", nullptr, 0);
-  if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || turned) {
-    const Integer err = ConfigureVideoFilters(ist, ost);
-    // A stream whose picture the probe never saw has no packet to show.
-    if (err != 0 && (ipar->format < 0 || ipar->width <= 0 || ipar->height <= 0))
-      Fail(u"The video stream of \"" + NameOf(Finput_files[ist->file_index].ctx) + u"\" holds no picture.");
-    if (err != 0) {
-      const String earlier = FLastErrMsg;
-      FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
-      Fail(FLastErrMsg);
-    }
-  }
+  OpenVideoFilters(ost, ist);
   st->sample_aspect_ratio = enc->sample_aspect_ratio;
   for (Int64& t : ost->forced_kf_pts) t = FFAPI::av_rescale_q(t, AV_TIME_BASE_Q, enc->time_base);
+}
+
+void TCustomFFmpeg::OpenVideoFilters(TAVOutputStream* ost, TAVInputStream* ist) {
+  if (!FEnableFilter && !ost->has_filter_chain && !Fdo_deinterlace && FFUtils::UprightFilters(ist->st).empty()) return;
+  // The message names what the filters reported, never an earlier failure.
+  const String earlier = FLastErrMsg;
+  FLastErrMsg.clear();
+  if (ConfigureVideoFilters(ist, ost) == 0) {
+    FLastErrMsg = earlier;
+    return;
+  }
+  // A stream whose picture the probe never saw has no packet to show.
+  const AVCodecParameters* ipar = ist->st->codecpar;
+  if (ipar->format < 0 || ipar->width <= 0 || ipar->height <= 0)
+    Fail(u"The video stream of \"" + NameOf(Finput_files[ist->file_index].ctx) + u"\" holds no picture.");
+  FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
+  Fail(FLastErrMsg);
 }
 
 // The frames a second pass will encode, from the stated length of the source
@@ -751,15 +758,7 @@ void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
   if (enc->codec_type == AVMEDIA_TYPE_AUDIO) ost->continuous_audio = SoundWithoutTimes(ost);
   if (shared) {
     // Each segment filters its own input into the shared encoder.
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
-        (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || !FFUtils::UprightFilters(ist->st).empty())) {
-      FLastErrMsg.clear();
-      if (ConfigureVideoFilters(ist, ost) != 0) {
-        FLastErrMsg =
-            FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
-        Fail(FLastErrMsg);
-      }
-    }
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) OpenVideoFilters(ost, ist);
     return;
   }
   if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
