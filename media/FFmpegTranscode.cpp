@@ -1742,6 +1742,12 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
     if (!next) continue;
     FlushVideoFilters(ost);
     HoldLastPicture(ost);
+    // The page of the segment's last subtitle is cleared in its time, or
+    // when the next segment's first subtitle replaces it.
+    if (ost->pending_clear) {
+      FFAPI::av_packet_free(&next->pending_clear);
+      std::swap(next->pending_clear, ost->pending_clear);
+    }
     if (!ost->fifo || !next->fifo) continue;
     AVCodecContext* enc = ost->Enc();
     if (ost->resample) {
