@@ -1896,6 +1896,8 @@ void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
   } else {
     const Int64 ts = frame->best_effort_timestamp;
     if (ts != NoPts) AIst->pts = FFAPI::av_rescale_q(ts, AIst->st->time_base, AV_TIME_BASE_Q);
+    // A decoder's codec time base no longer tells its frames' length: the
+    // packet's duration does, else the stream's frame rate.
     Int64 duration;
     if (frame->pkt_duration > 0) {
       duration = FFAPI::av_rescale_q(frame->pkt_duration, AIst->st->time_base, AV_TIME_BASE_Q);
