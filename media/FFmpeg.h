@@ -98,6 +98,9 @@ struct TAVInputFile {
   // The programs discarded at the input that the run reads for the places
   // of their packets.
   std::vector<unsigned> programs_read;
+  // The place a start given before the file sought, in microseconds of the
+  // file's clock; none when the file was not sought.
+  Int64 sought = FFUtils::NoTimestamp;
 };
 
 struct TAVStreamMap {
@@ -418,7 +421,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   }
   void InputOpenCleanup();
   void FreeNativeStages(TAVOutputStream* AOst);
+  // The frame record of output AFile when it is a raw output; the segments
+  // of a join all write to the first output's.
   TOutputFrameInfo* RawOutput(Integer AFile) const {
+    if (FJoinMode && AFile > 0) AFile = 0;
     return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
   }
   void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
@@ -543,6 +549,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, bool shared);
   void SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist);
   void SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist);
+  // Builds the stream's filter graph when it has filters (a chain, the
+  // deinterlacer, the display's turn); a failure raises with its reason.
+  void OpenVideoFilters(TAVOutputStream* ost, TAVInputStream* ist);
   Int64 PassLogSourceFrames(TAVOutputStream* ost);
   void OpenPassLog(TAVOutputStream* ost);
   void OpenEncoders();
@@ -615,6 +624,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ApplyFilteredSize(TAVOutputStream* AOst, Integer width, Integer height, const AVRational& outSar);
 
   // The stages of OutputPacket.
+  // Whether the outputs take the stream's frame or packet at its position,
+  // AAt its time (microseconds of the run): past the outputs' start and
+  // past the place its file was sought to.
+  bool Serves(TAVInputStream* AIst, Int64 AAt);
   bool CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   bool DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame);

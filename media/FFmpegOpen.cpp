@@ -555,6 +555,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   }
 
   if (isDVD) DVDInput::SelectStreams(ic, dvd);
+  const bool sought = Fstart_time != 0;
   const Int64 timestamp = SeekInputStart(ic, AFileName);
   const Integer firstStream = static_cast<Integer>(Finput_streams.size());
   std::vector<AVPacket*> queued;
@@ -571,6 +572,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
 
   AddInputFile(ic, firstStream, customIO, queued);
+  Finput_files[Fnb_input_files - 1].sought = sought ? timestamp : NoPts;
   // A broadcast's clock may leap anywhere, so a jump among those packets
   // is loss only when the reader warned while it read them.
   if (probeWatch.Warned() && ic->pb && (ic->iformat->flags & AVFMT_TS_DISCONT))
@@ -871,15 +873,11 @@ TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFile
   return ost;
 }
 
-namespace {
-
-AVRational NearestFraction(double AValue, int AMax) {
+AVRational SampleAspectOf(double AFrameAspect, Integer AWidth, Integer AHeight) {
   AVRational r{0, 1};
-  FFAPI::av_reduce(&r.num, &r.den, static_cast<int64_t>(AValue * 10000 + 0.5), 10000, AMax);
+  FFAPI::av_reduce(&r.num, &r.den, static_cast<int64_t>(AFrameAspect * AHeight / AWidth * 10000 + 0.5), 10000, 255);
   return r;
 }
-
-}  // namespace
 
 // Entries "start,end,quality" separated by "/".
 void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName) {
@@ -1045,12 +1043,15 @@ AVCodecContext* NewVideoEncoderContext(TConverterSettings& s, AVFormatContext* A
 }
 
 // A copied stream keeps its pictures as they are; only the aspect ratio
-// asked for is stored with it.
+// asked for is stored with it. Without a size given, the pictures' own size
+// is known once the stream's source is (see SetupStreamCopy).
 void SetupVideoStreamCopy(const TConverterSettings& s, TAVOutputStream* ost, AVStream* st, AVCodecContext* enc) {
   ost->stream_copy = true;
-  const double ratio = s.Fframe_width && s.Fframe_height ? s.Fframe_aspect_ratio * s.Fframe_height / s.Fframe_width
-                                                         : s.Fframe_aspect_ratio * 3 / 4;
-  st->sample_aspect_ratio = enc->sample_aspect_ratio = NearestFraction(ratio, 255);
+  if (s.Fframe_width && s.Fframe_height)
+    st->sample_aspect_ratio = enc->sample_aspect_ratio =
+        SampleAspectOf(s.Fframe_aspect_ratio, s.Fframe_width, s.Fframe_height);
+  else
+    ost->frame_aspect_ratio = s.Fframe_aspect_ratio;
 }
 
 // The encoder frees its matrices, so they are copied into its allocator.

@@ -30,6 +30,10 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
 bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, Int64 ASourceFrames, AnsiString& AStats,
                   String& AReason);
 
+// The sample aspect ratio that shows a picture of AWidth x AHeight at the
+// frame aspect ratio, as the nearest fraction with terms up to 255.
+AVRational SampleAspectOf(double AFrameAspect, Integer AWidth, Integer AHeight);
+
 struct TAVInputStream {
   Integer file_index = 0;
   AVStream* st = nullptr;
@@ -65,6 +69,8 @@ struct TAVInputStream {
   Int64 read_pos = -1;
   Int64 start = 0;
   bool is_start = true;
+  // Reached the place its file was sought to (see Serves).
+  bool serving = false;
   bool flushed = false;
   bool is_past_recording_time = false;
   bool multiple_frames_logged = false;

@@ -88,6 +88,13 @@ String EncoderRefusal(const TAVOutputStream* AOst, const String& AReason) {
   return Format(u"\nThe codec \"%s\" refused its settings: %s.", {codec, reason});
 }
 
+// Takes an opened codec off the run's list and frees it; the caller holds
+// the codec lock.
+void CloseCodec(std::vector<AVCodecContext*>& AList, AVCodecContext*& AContext) {
+  AList.erase(std::remove(AList.begin(), AList.end(), AContext), AList.end());
+  FFAPI::avcodec_free_context(&AContext);
+}
+
 // Place in the order u8, s16, s32, flt, dbl (then s64), planar or not; a
 // lossless encoder whose format comes before the requested one loses detail.
 Integer SampleFormatRank(AVSampleFormat AFormat) {
@@ -475,9 +482,19 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
   }
   st->time_base = CopiedTimeBase(ist->st, st, Fcopy_tb);
   if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
-    st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
-                              : ipar->sample_aspect_ratio.num  ? ipar->sample_aspect_ratio
-                                                               : AVRational{0, 1};
+    // An aspect ratio asked for goes over the source's. Without a size
+    // given it is reckoned on the pictures' own size, not on a 4:3 picture
+    // assumed, which would give a 16:9 picture asked for as 16:9 another
+    // shape. The muxer gets the same ratio in both places: one that differs
+    // from the stream's own refuses the header.
+    AVRational sar = ost->enc_ctx ? ost->enc_ctx->sample_aspect_ratio : AVRational{0, 1};
+    if (!sar.num && ost->frame_aspect_ratio > 0 && ipar->width > 0 && ipar->height > 0)
+      sar = SampleAspectOf(ost->frame_aspect_ratio, ipar->width, ipar->height);
+    if (!sar.num)
+      sar = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
+            : ipar->sample_aspect_ratio.num  ? ipar->sample_aspect_ratio
+                                             : AVRational{0, 1};
+    st->sample_aspect_ratio = st->codecpar->sample_aspect_ratio = sar;
     st->avg_frame_rate = ist->st->avg_frame_rate;
     st->r_frame_rate = ist->st->r_frame_rate;
   } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -501,6 +518,10 @@ void TCustomFFmpeg::SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   if (ost->enc) ChooseChannelLayout(enc, ost->enc);
   if (enc->sample_fmt == AV_SAMPLE_FMT_NONE) enc->sample_fmt = static_cast<AVSampleFormat>(ipar->format);
   if (ost->enc) ChooseSampleFormat(enc, ost->enc);
+  // Samples made narrower keep no more bits than they hold.
+  enc->bits_per_raw_sample = std::min(enc->bits_per_raw_sample, FFAPI::av_get_bytes_per_sample(enc->sample_fmt) * 8);
+  // The decoder is not asked for the output's channel count: the resampler
+  // mixes every source down alike, as the command of today does.
   ost->audio_resample = enc->sample_rate != ipar->sample_rate || Faudio_sync_method > 1;
   ost->resample_sample_fmt = ipar->format;
   ost->resample_channels = ipar->ch_layout.nb_channels;
@@ -565,19 +586,26 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   }
   // The turn was shown by the picture itself: a tag would turn it again.
   FFAPI::av_dict_set(&st->metadata, "rotate", nullptr, 0);
-  if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || turned) {
-    const Integer err = ConfigureVideoFilters(ist, ost);
-    // A stream whose picture the probe never saw has no packet to show.
-    if (err != 0 && (ipar->format < 0 || ipar->width <= 0 || ipar->height <= 0))
-      Fail(u"The video stream of \"" + NameOf(Finput_files[ist->file_index].ctx) + u"\" holds no picture.");
-    if (err != 0) {
-      const String earlier = FLastErrMsg;
-      FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
-      Fail(FLastErrMsg);
-    }
-  }
+  OpenVideoFilters(ost, ist);
   st->sample_aspect_ratio = enc->sample_aspect_ratio;
   for (Int64& t : ost->forced_kf_pts) t = FFAPI::av_rescale_q(t, AV_TIME_BASE_Q, enc->time_base);
+}
+
+void TCustomFFmpeg::OpenVideoFilters(TAVOutputStream* ost, TAVInputStream* ist) {
+  if (!FEnableFilter && !ost->has_filter_chain && !Fdo_deinterlace && FFUtils::UprightFilters(ist->st).empty()) return;
+  // The message names what the filters reported, never an earlier failure.
+  const String earlier = FLastErrMsg;
+  FLastErrMsg.clear();
+  if (ConfigureVideoFilters(ist, ost) == 0) {
+    FLastErrMsg = earlier;
+    return;
+  }
+  // A stream whose picture the probe never saw has no packet to show.
+  const AVCodecParameters* ipar = ist->st->codecpar;
+  if (ipar->format < 0 || ipar->width <= 0 || ipar->height <= 0)
+    Fail(u"The video stream of \"" + NameOf(Finput_files[ist->file_index].ctx) + u"\" holds no picture.");
+  FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
+  Fail(FLastErrMsg);
 }
 
 // The frames a second pass will encode, from the stated length of the source
@@ -730,18 +758,16 @@ void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
   if (enc->codec_type == AVMEDIA_TYPE_AUDIO) ost->continuous_audio = SoundWithoutTimes(ost);
   if (shared) {
     // Each segment filters its own input into the shared encoder.
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
-        (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || !FFUtils::UprightFilters(ist->st).empty())) {
-      FLastErrMsg.clear();
-      if (ConfigureVideoFilters(ist, ost) != 0) {
-        FLastErrMsg =
-            FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
-        Fail(FLastErrMsg);
-      }
-    }
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) OpenVideoFilters(ost, ist);
     return;
   }
   if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
+  // Where the source's chroma lies and how many bits of its samples count
+  // go on to the encoder, which writes them (a 10-bit source in 16-bit
+  // samples stays 10-bit); a size or a format changed (see
+  // SetupVideoEncoder) or a depth given by the caller outrank the source's.
+  enc->chroma_sample_location = ipar->chroma_location;
+  if (!enc->bits_per_raw_sample) enc->bits_per_raw_sample = ipar->bits_per_raw_sample;
   switch (enc->codec_type) {
     case AVMEDIA_TYPE_AUDIO: SetupAudioEncoder(ost, ist); break;
     case AVMEDIA_TYPE_VIDEO: SetupVideoEncoder(ost, ist); break;
@@ -1693,6 +1719,10 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
     if (!ist->decoding_needed || ist->flushed) continue;
     OutputPacket(ist, i, nullptr);
     ist->flushed = true;
+    // A segment's decoders are done with: a join of many files holds no
+    // more than one segment's decoders (and their frame buffers) at a time.
+    std::lock_guard hold(FFmpeg::CodecLock());
+    if (ist->dec_ctx) CloseCodec(FDecoderList, ist->dec_ctx);
   }
   const bool last = AFile + 1 >= Fnb_input_files;
   // The encoders stay open across the seam: an encoder opened anew would
@@ -1712,6 +1742,12 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
     if (!next) continue;
     FlushVideoFilters(ost);
     HoldLastPicture(ost);
+    // The page of the segment's last subtitle is cleared in its time, or
+    // when the next segment's first subtitle replaces it.
+    if (ost->pending_clear) {
+      FFAPI::av_packet_free(&next->pending_clear);
+      std::swap(next->pending_clear, ost->pending_clear);
+    }
     if (!ost->fifo || !next->fifo) continue;
     AVCodecContext* enc = ost->Enc();
     if (ost->resample) {
@@ -1775,6 +1811,19 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
   FCurrentInput = AFile + 1;
 }
 
+bool TCustomFFmpeg::Serves(TAVInputStream* AIst, Int64 AAt) {
+  if (Fstart_time != 0 && AIst->pts < Fstart_time) return false;
+  if (AIst->serving) return true;
+  // A file sought before it was opened is read from the key picture before
+  // the place sought: what lies before that place is decoded, not served,
+  // or the output would start early with the sound alone (the pictures
+  // before it fall to the video sync), or with the packets copied from there.
+  const Int64 sought = Finput_files[AIst->file_index].sought;
+  if (sought != NoPts && AAt < sought + Finput_files_ts_offset[AIst->file_index]) return false;
+  AIst->serving = true;
+  return true;
+}
+
 bool TCustomFFmpeg::CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
   const AVCodecParameters* par = AIst->st->codecpar;
   if (!APacket) return true;
@@ -1788,7 +1837,11 @@ bool TCustomFFmpeg::CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, con
     AIst->next_pts += r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
   }
   PaceRealTime(AIst);
-  if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+  // A picture's place is its presentation: a key picture at the place
+  // sought is decoded before it.
+  const Int64 at =
+      APacket->pts != NoPts ? FFAPI::av_rescale_q(APacket->pts, AIst->st->time_base, AV_TIME_BASE_Q) : AIst->pts;
+  if (Serves(AIst, at))
     for (TAVOutputStream* ost : Fost_table)
       if (ost->source_index == AIstIndex && ost->stream_copy && (!FJoinMode || ost->file_index == FCurrentInput))
         CopyPacket(AIst, ost, APacket);
@@ -1814,7 +1867,7 @@ bool TCustomFFmpeg::DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex
     if (!got) break;
     const Int64 pts = APacket && APacket->pts != NoPts ? APacket->pts : NoPts;
     PaceRealTime(AIst);
-    if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+    if (Serves(AIst, AIst->pts))
       for (TAVOutputStream* ost : Fost_table)
         if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput))
           SubtitleOut(ost, AIst, &sub, pts);
@@ -1843,6 +1896,8 @@ void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
   } else {
     const Int64 ts = frame->best_effort_timestamp;
     if (ts != NoPts) AIst->pts = FFAPI::av_rescale_q(ts, AIst->st->time_base, AV_TIME_BASE_Q);
+    // A decoder's codec time base no longer tells its frames' length: the
+    // packet's duration does, else the stream's frame rate.
     Int64 duration;
     if (frame->pkt_duration > 0) {
       duration = FFAPI::av_rescale_q(frame->pkt_duration, AIst->st->time_base, AV_TIME_BASE_Q);
@@ -1907,7 +1962,7 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
     }
     PrepareDecodedFrame(AIst, frame);
     NoteDecoded(AIst, frame);
-    if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+    if (Serves(AIst, AIst->pts))
       for (TAVOutputStream* ost : Fost_table)
         if (ost->source_index == AIstIndex && ost->encoding_needed &&
             (!FJoinMode || ost->file_index == FCurrentInput)) {
@@ -1987,6 +2042,9 @@ const char16_t* LayerFlvCannotHold(const AVFormatContext* AOutput, const AVCodec
 void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket) {
   if (const char16_t* codec = LayerFlvCannotHold(Foutput_files[AOst->file_index], AIst->st->codecpar, APacket))
     Fail(Format(u"Audio codec '%s' not compatible with FLV", {String(codec)}));
+  // Only pictures wait for a key one: readers mark the packets of sound and
+  // subtitles key now and then only (a transport stream's subtitles), and
+  // each of those stands on its own.
   if (!AOst->got_keyframe && !(APacket->flags & AV_PKT_FLAG_KEY) && !Fcopy_initial_nonkeyframes &&
       AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
     return;
@@ -2200,14 +2258,10 @@ void TCustomFFmpeg::FinishRun() {
     for (TAVOutputStream* ost : Fost_table) {
       if (!ost->encoding_needed || ost->master || !ost->enc_ctx) continue;
       FFAPI::av_freep(&ost->enc_ctx->stats_in);
-      FEncoderList.erase(std::remove(FEncoderList.begin(), FEncoderList.end(), ost->enc_ctx), FEncoderList.end());
-      FFAPI::avcodec_free_context(&ost->enc_ctx);
+      CloseCodec(FEncoderList, ost->enc_ctx);
     }
-    for (TAVInputStream* ist : Finput_streams) {
-      if (!ist->dec_ctx) continue;
-      FDecoderList.erase(std::remove(FDecoderList.begin(), FDecoderList.end(), ist->dec_ctx), FDecoderList.end());
-      FFAPI::avcodec_free_context(&ist->dec_ctx);
-    }
+    for (TAVInputStream* ist : Finput_streams)
+      if (ist->dec_ctx) CloseCodec(FDecoderList, ist->dec_ctx);
   }
   FFinished = !FBroken;
   if (!FCutShort.empty() && !FBroken) {
@@ -2271,16 +2325,12 @@ void TCustomFFmpeg::CleanupRun() {
   {
     std::lock_guard hold(lock);
     for (TAVInputStream* ist : Finput_streams)
-      if (ist->dec_ctx) {
-        FDecoderList.erase(std::remove(FDecoderList.begin(), FDecoderList.end(), ist->dec_ctx), FDecoderList.end());
-        FFAPI::avcodec_free_context(&ist->dec_ctx);
-      }
+      if (ist->dec_ctx) CloseCodec(FDecoderList, ist->dec_ctx);
     for (auto& list : Foutput_streams_for_file)
       for (TAVOutputStream* ost : list)
         if (ost && !ost->master && ost->enc_ctx) {
-          FEncoderList.erase(std::remove(FEncoderList.begin(), FEncoderList.end(), ost->enc_ctx), FEncoderList.end());
           FFAPI::av_freep(&ost->enc_ctx->stats_in);
-          FFAPI::avcodec_free_context(&ost->enc_ctx);
+          CloseCodec(FEncoderList, ost->enc_ctx);
         }
   }
   for (auto& list : Foutput_streams_for_file) {

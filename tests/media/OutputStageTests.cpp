@@ -643,6 +643,53 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   }
 }
 
+// The last subtitle of a joined segment is cleared in its time, or when
+// the next segment's first replaces it: no page stays on past the seam.
+TEST_F(OutputStageTest, AJoinedSegmentsLastSubtitleIsCleared) {
+  TClipSpec spec;
+  spec.Subtitles = true;
+  spec.AudioCodec.clear();
+  TCustomFFmpeg c(4);
+  for (const char* name : {"first.mkv", "second.mkv"}) {
+    MakeClip(Path(name), spec);
+    ASSERT_TRUE(c.OpenInputFile(W(Path(name))));
+  }
+  c.SetExtOption(u"scodec", u"dvbsub");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("joined.mkv")), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TStreamReport* s = ReadBack(Path("joined.mkv")).Find(3);
+  ASSERT_TRUE(s);
+  // Each page of the two seconds of each source, and its clearing.
+  EXPECT_EQ(s->Packets, 8);
+}
+
+// The segments of a join write to the one adapter of its output: their
+// frames go on numbering, and the adapter is closed once.
+TEST_F(OutputStageTest, AJoinHandsEverySegmentsFramesToTheAdapter) {
+  TClipSpec spec;
+  spec.Seconds = 0.4;
+  TFrameOutputAdapter adapter;
+  std::vector<Integer> numbers;
+  Integer closed = 0;
+  adapter.OnWriteClose = [&](TObject*) { ++closed; };
+  adapter.OnWriteFrame = [&](TObject*, POutputFrameInfo info) { numbers.push_back(info->FrameNumber); };
+  TCustomFFmpeg c(4);
+  for (const char* name : {"first.mkv", "second.mkv"}) {
+    MakeClip(Path(name), spec);
+    ASSERT_TRUE(c.OpenInputFile(W(Path(name))));
+  }
+  c.SetExtOption(u"f", u"rawrgb");
+  ASSERT_EQ(c.OpenOutputFile(Format(u"ADAPTER=%d", {adapter.Handle()}), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(closed, 1);
+  ASSERT_EQ(numbers.size(), 20u);
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<Integer>(i + 1));
+}
+
 TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
   const std::string in = Path("in.mkv");
   TClipSpec spec;

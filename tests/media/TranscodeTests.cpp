@@ -840,6 +840,54 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   EXPECT_NE(std::find(fileIndexes.begin(), fileIndexes.end(), 2), fileIndexes.end());
 }
 
+// "ss" before an input seeks that input and leaves the outputs' start at 0:
+// the input's times start at the place sought, and "itsoffset" moves them
+// on from there, or, with "copyts", from the input's own clock. What the
+// seek reads before that place (from the key picture before it) is not
+// written, decoded or copied.
+TEST_F(TranscodeTest, AStartBeforeAnInputSeeksItAndAnOffsetMovesItsTimes) {
+  TClipSpec spec = TClipSpec::Tiny(2);
+  spec.Mark = 1.5;
+  const std::string in = Path("marked.mkv");
+  MakeClip(in, spec);
+  struct TCase {
+    const char* Name;
+    const char16_t* Offset;
+    bool CopyTs;
+    double Mark;
+    bool Copy;
+  } cases[] = {
+      {"seek alone", nullptr, false, 0.5, false},
+      {"offset from the place sought", u"5", false, 5.5, false},
+      {"offset from the input's clock", u"5", true, 6.5, false},
+      {"packets copied", nullptr, false, 0.5, true},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    const std::string out = Path("sought.mkv");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    c.SetExtOption(u"ss", u"1");
+    if (t.Offset) c.SetExtOption(u"itsoffset", t.Offset);
+    if (t.CopyTs) c.SetExtOption(u"copyts", u"1");
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    EXPECT_EQ(c.Fstart_time, 0);
+    if (t.Copy) {
+      c.SetExtOption(u"vcodec", u"copy");
+      c.SetExtOption(u"acodec", u"copy");
+    }
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TMarkTimes marks = MarkTimes(out);
+    EXPECT_NEAR(marks.Flash, t.Mark, 0.06);
+    EXPECT_NEAR(marks.Beep, t.Mark, 0.06);
+    const TStreamReport* v = ReadBack(out).Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_NEAR(v->Duration, 1.0, 0.11);
+  }
+}
+
 TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
   const std::string in = Path("in.mkv"), out = Path("window.mkv");
   TClipSpec spec;
@@ -1173,6 +1221,65 @@ TEST_F(TranscodeTest, StreamCopyKeepsTheDisplayTurnOfItsStream) {
   Run(c);
   ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
   EXPECT_EQ(ProbeEntry(out, "stream_side_data=rotation"), turn);
+}
+
+// A copied picture keeps its source's shape or takes the one asked for,
+// reckoned on its own size: 16:9 pictures asked for as 4:3 come out 4:3. A
+// source whose container gives its pictures another shape than their own
+// header does copies into any container with the container's shape.
+TEST_F(TranscodeTest, StreamCopyTakesTheShapeAskedForOrTheSources) {
+  const std::string square = Path("square.mp4"), wide = Path("wide.mkv"), stretched = Path("stretched.mkv");
+  MakeClip(square, VideoOnly());
+  TClipSpec wideSpec = VideoOnly();
+  wideSpec.Width = 192;
+  wideSpec.Height = 108;
+  MakeClip(wide, wideSpec);
+  ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-y", "-i", square, "-c", "copy", "-aspect", "16:9", stretched}).Status,
+            0);
+  ASSERT_EQ(ProbeEntry(stretched, "stream=display_aspect_ratio"), "16:9");
+  struct TCase {
+    const char* Name;
+    std::string In;
+    const char16_t* Aspect;
+    const char* Out;
+    const char* Shape;
+  } cases[] = {
+      {"the container's shape into MP4", stretched, nullptr, "copy.mp4", "16:9"},
+      {"the container's shape into Matroska", stretched, nullptr, "copy.mkv", "16:9"},
+      {"4:3 pictures asked for as 16:9", square, u"16:9", "copy.mkv", "16:9"},
+      {"16:9 pictures asked for as 4:3", wide, u"4:3", "copy.mkv", "4:3"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    const std::string out = Path(t.Out);
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(t.In)));
+    if (t.Aspect) c.SetExtOption(u"aspect", t.Aspect);
+    c.SetExtOption(u"vcodec", u"copy");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_EQ(ProbeEntry(out, "stream=display_aspect_ratio"), t.Shape);
+  }
+}
+
+// An encoder is told where its source's chroma lies, and a container that
+// keeps it (Matroska) says so.
+TEST_F(TranscodeTest, AnEncodedPictureKeepsWhereItsSourcesChromaLies) {
+  const std::string in = Path("topleft.mkv"), out = Path("out.mkv");
+  ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1",
+                     "-c:v", "libx264", "-bsf:v", "h264_metadata=chroma_sample_loc_type=2", in})
+                .Status,
+            0);
+  ASSERT_EQ(ProbeEntry(in, "stream=chroma_location"), "topleft");
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(ProbeEntry(out, "stream=chroma_location"), "topleft");
 }
 
 // A copied stream whose clock ticks far finer than its pictures hands the
@@ -1698,6 +1805,38 @@ class TInspectedFFmpeg : public TCustomFFmpeg {
   AVCodecContext* Encoder(Integer AFile, Integer AStream) { return Foutput_streams_for_file[AFile][AStream]->enc_ctx; }
   AVCodecContext* Decoder(Integer AStream) { return Finput_streams[AStream]->dec_ctx; }
 };
+
+// A joined segment's decoders close at its seam: a join of many files
+// holds one segment's decoders at a time, and loses no picture for it.
+TEST_F(TranscodeTest, AJoinClosesEachSegmentsDecodersAtItsSeam) {
+  TInspectedFFmpeg c;
+  for (int i = 0; i < 3; ++i) {
+    const std::string in = Dir + "/part" + std::to_string(i) + ".mkv";
+    MakeClip(in, TClipSpec::Tiny(1));
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+  }
+  const std::string out = Path("joined.mkv");
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"acodec", u"mp2");
+  ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  bool lastSegment = false;
+  Integer earlierOpen = 0;
+  c.FOnProgress = [&](TObject*, Integer file, Integer, Integer, Single, Single, Int64, Int64, Int64) {
+    if (file != 2) return;
+    lastSegment = true;
+    // The video and sound decoders of the first two inputs.
+    for (Integer s = 0; s < 4; ++s) earlierOpen += c.Decoder(s) != nullptr;
+  };
+  c.ReportInterval = 0;
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_TRUE(lastSegment);
+  EXPECT_EQ(earlierOpen, 0);
+  const TStreamReport* v = ReadBack(out).Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->Packets, 30);
+}
 
 TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
   const std::string in = Path("in.mkv");
