@@ -170,10 +170,17 @@ TEST_F(OutputStageTest, NativeStagesParseClampAndFollowLiveValues) {
     EXPECT_EQ(out->data[0][5], frame->data[0][5]);
     FFAPI::av_frame_free(&out);
     live = 300;
+    Log.Clear();
     out = RunStage(stage.get(), frame);
     EXPECT_EQ(live, 100);
     EXPECT_EQ(out->data[0][5], vf_eq::EqualizeLuma(frame->data[0][5], 100, 0));
     FFAPI::av_frame_free(&out);
+    // The change is reported once, and a frame at the same values says nothing.
+    out = RunStage(stage.get(), frame);
+    FFAPI::av_frame_free(&out);
+    const std::vector<String> texts = Log.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Invalid brightness value 300, force to 100"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"brightness:100, contrast:0"), 1);
     FFUtils::UnregisterObjectHandle(handle);
   }
   {
