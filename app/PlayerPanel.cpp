@@ -17,10 +17,10 @@
 #include "media/FFUtils.h"
 
 TLiveFilterValues::TLiveFilterValues()
-    : FBrightnessHandle(FFUtils::RegisterObjectHandle(&FBrightness)),
-      FContrastHandle(FFUtils::RegisterObjectHandle(&FContrast)),
-      FHueHandle(FFUtils::RegisterObjectHandle(&FHue)),
-      FSaturationHandle(FFUtils::RegisterObjectHandle(&FSaturation)) {}
+    : FBrightnessHandle(FFUtils::RegisterLiveInteger(&FBrightness)),
+      FContrastHandle(FFUtils::RegisterLiveInteger(&FContrast)),
+      FHueHandle(FFUtils::RegisterLiveInteger(&FHue)),
+      FSaturationHandle(FFUtils::RegisterLiveInteger(&FSaturation)) {}
 
 TLiveFilterValues::~TLiveFilterValues() {
   for (Integer handle : {FBrightnessHandle, FContrastHandle, FHueHandle, FSaturationHandle})

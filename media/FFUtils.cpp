@@ -621,24 +621,32 @@ String MetadataValue(const AVDictionary* ADictionary, const AnsiString& AKey, co
 }
 
 namespace {
+enum class THandleKind { Object, LiveInteger };
 struct THandleTable {
   TCriticalSection Lock;
-  std::map<Integer, void*> Objects;
+  std::map<Integer, std::pair<void*, THandleKind>> Objects;
   Integer Next = 0;
 };
 THandleTable& Handles() {
   static THandleTable table;
   return table;
 }
-}  // namespace
-
-Integer RegisterObjectHandle(void* AObject) {
+Integer Register(void* AObject, THandleKind AKind) {
   THandleTable& t = Handles();
   std::lock_guard hold(t.Lock);
   const Integer handle = ++t.Next;
-  t.Objects[handle] = AObject;
+  t.Objects[handle] = {AObject, AKind};
   return handle;
 }
+void* Find(Integer AHandle, THandleKind AKind) {
+  THandleTable& t = Handles();
+  std::lock_guard hold(t.Lock);
+  const auto it = t.Objects.find(AHandle);
+  return it == t.Objects.end() || it->second.second != AKind ? nullptr : it->second.first;
+}
+}  // namespace
+
+Integer RegisterObjectHandle(void* AObject) { return Register(AObject, THandleKind::Object); }
 
 void UnregisterObjectHandle(Integer AHandle) {
   THandleTable& t = Handles();
@@ -646,13 +654,11 @@ void UnregisterObjectHandle(Integer AHandle) {
   t.Objects.erase(AHandle);
 }
 
-void* FindObjectHandle(Integer AHandle) {
-  THandleTable& t = Handles();
-  std::lock_guard hold(t.Lock);
-  const auto it = t.Objects.find(AHandle);
-  void* result = it == t.Objects.end() ? nullptr : it->second;
-  return result;
-}
+void* FindObjectHandle(Integer AHandle) { return Find(AHandle, THandleKind::Object); }
+
+Integer RegisterLiveInteger(Integer* AValue) { return Register(AValue, THandleKind::LiveInteger); }
+
+Integer* FindLiveInteger(Integer AHandle) { return static_cast<Integer*>(Find(AHandle, THandleKind::LiveInteger)); }
 
 }  // namespace FFUtils
 

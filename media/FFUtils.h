@@ -164,5 +164,11 @@ String MetadataValue(const AVDictionary* ADictionary, const AnsiString& AKey, co
 Integer RegisterObjectHandle(void* AObject);
 void UnregisterObjectHandle(Integer AHandle);
 void* FindObjectHandle(Integer AHandle);
+// The live integers of "nativeeq" and "nativehue" have numbers of their own
+// kind: a filter writes a clamped value back through the one it finds, so a
+// number of any other object must find nothing here, and a live integer's
+// number nothing through FindObjectHandle.
+Integer RegisterLiveInteger(Integer* AValue);
+Integer* FindLiveInteger(Integer AHandle);
 
 }  // namespace FFUtils

@@ -261,7 +261,7 @@ bool ParseTwoValues(const String& AArgs, TTwoValues& AValues, String& AError) {
       // address; the number 0, however written, names none.
       const Integer handle = StrToInt(fields[k]);
       if (handle == 0) continue;
-      auto* live = static_cast<Integer*>(FFUtils::FindObjectHandle(handle));
+      Integer* live = FFUtils::FindLiveInteger(handle);
       if (!live) throw Exception(Format(u"live value %s is not registered", {fields[k]}));
       AValues.Ptr[k - 2] = live;
     }

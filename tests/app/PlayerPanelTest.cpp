@@ -72,12 +72,12 @@ TEST(PlayerPanel, TheFiltersNameTheLiveValuesByTheirHandles) {
               8)
         << StringToUTF8(text);
     EXPECT_EQ(c, 3);
-    EXPECT_EQ(FFUtils::FindObjectHandle(handles[0]), &values.FBrightness);
-    EXPECT_EQ(FFUtils::FindObjectHandle(handles[1]), &values.FContrast);
-    EXPECT_EQ(FFUtils::FindObjectHandle(handles[2]), &values.FHue);
-    EXPECT_EQ(FFUtils::FindObjectHandle(handles[3]), &values.FSaturation);
+    EXPECT_EQ(FFUtils::FindLiveInteger(handles[0]), &values.FBrightness);
+    EXPECT_EQ(FFUtils::FindLiveInteger(handles[1]), &values.FContrast);
+    EXPECT_EQ(FFUtils::FindLiveInteger(handles[2]), &values.FHue);
+    EXPECT_EQ(FFUtils::FindLiveInteger(handles[3]), &values.FSaturation);
   }
-  for (Integer handle : handles) EXPECT_EQ(FFUtils::FindObjectHandle(handle), nullptr) << "gone with the values";
+  for (Integer handle : handles) EXPECT_EQ(FFUtils::FindLiveInteger(handle), nullptr) << "gone with the values";
 }
 
 class PlayerPanelPlaying : public ::testing::Test {

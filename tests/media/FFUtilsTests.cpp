@@ -147,6 +147,14 @@ TEST(FFUtilsTest, ObjectHandlesNameOnlyRegisteredObjects) {
   EXPECT_EQ(FFUtils::FindObjectHandle(ha), nullptr);
   // A number is not given out again, so a stale text names nothing.
   EXPECT_NE(FFUtils::RegisterObjectHandle(&a), ha);
+  // A live integer and an object are found only as what they are.
+  Integer live = 0;
+  const Integer hl = FFUtils::RegisterLiveInteger(&live);
+  EXPECT_EQ(FFUtils::FindLiveInteger(hl), &live);
+  EXPECT_EQ(FFUtils::FindObjectHandle(hl), nullptr);
+  EXPECT_EQ(FFUtils::FindLiveInteger(hb), nullptr);
+  FFUtils::UnregisterObjectHandle(hl);
+  EXPECT_EQ(FFUtils::FindLiveInteger(hl), nullptr);
 }
 
 // The libraries abort the program when a frame-threaded decoder told to

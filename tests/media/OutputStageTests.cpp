@@ -104,7 +104,7 @@ TEST_F(OutputStageTest, NativeFilterArithmeticFollowsItsIntegerTables) {
 TEST_F(OutputStageTest, NeutralEqualiserLeavesEveryPixelAndSharesTheFramesBuffer) {
   for (Integer v = 0; v < 256; ++v) EXPECT_EQ(vf_eq::EqualizeLuma(Byte(v), 0, 0), v);
   Integer live[2] = {0, 0};
-  const Integer handles[2] = {FFUtils::RegisterObjectHandle(&live[0]), FFUtils::RegisterObjectHandle(&live[1])};
+  const Integer handles[2] = {FFUtils::RegisterLiveInteger(&live[0]), FFUtils::RegisterLiveInteger(&live[1])};
   AVFrame* frame = TestFrame(8, 4);
   const std::string before(reinterpret_cast<const char*>(frame->data[0]), size_t(frame->linesize[0]) * 4);
   String error;
@@ -163,17 +163,38 @@ TEST_F(OutputStageTest, NativeStagesParseClampAndFollowLiveValues) {
   }
   {
     Integer live = 0;
-    const Integer handle = FFUtils::RegisterObjectHandle(&live);
+    const Integer handle = FFUtils::RegisterLiveInteger(&live);
     std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(Format(u"0:0:%d", {handle}), error));
     ASSERT_TRUE(stage) << S(error);
     AVFrame* out = RunStage(stage.get(), frame);
     EXPECT_EQ(out->data[0][5], frame->data[0][5]);
     FFAPI::av_frame_free(&out);
     live = 300;
+    Log.Clear();
     out = RunStage(stage.get(), frame);
     EXPECT_EQ(live, 100);
     EXPECT_EQ(out->data[0][5], vf_eq::EqualizeLuma(frame->data[0][5], 100, 0));
     FFAPI::av_frame_free(&out);
+    // The change is reported once, and a frame at the same values says nothing.
+    out = RunStage(stage.get(), frame);
+    FFAPI::av_frame_free(&out);
+    const std::vector<String> texts = Log.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Invalid brightness value 300, force to 100"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"brightness:100, contrast:0"), 1);
+    FFUtils::UnregisterObjectHandle(handle);
+  }
+  {
+    // The number of another object (a frame-output adapter) names no live
+    // value: the filter would write its clamped value into that object.
+    TFrameOutputAdapter adapter(nullptr);
+    Integer foreign = 1000;
+    const Integer handle = FFUtils::RegisterObjectHandle(&foreign);
+    for (Integer other : {handle, adapter.Handle()}) {
+      std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(Format(u"0:0:0:%d", {other}), error));
+      EXPECT_FALSE(stage) << other;
+      EXPECT_EQ(error.rfind(u"failed to parsing parameters: ", 0), 0u) << S(error);
+    }
+    EXPECT_EQ(foreign, 1000);
     FFUtils::UnregisterObjectHandle(handle);
   }
   {

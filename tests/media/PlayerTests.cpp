@@ -1723,7 +1723,7 @@ FFPlay::TFrameHookEvent RecordLuma(THookLog& ALog) {
 TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
   const std::string clip = VideoClip(Temp, "video.mkv", 4);
   Integer brightness = 0;
-  const Integer handle = FFUtils::RegisterObjectHandle(&brightness);
+  const Integer handle = FFUtils::RegisterLiveInteger(&brightness);
   auto player = NewPlayer();
   player->SetVideoFilters(Format(u"nativeeq=0:0:%d:0", {handle}));
   THookLog log;
