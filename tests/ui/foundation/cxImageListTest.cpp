@@ -495,6 +495,10 @@ TEST(cxImageList, FormDescriptionsRoundTripAlphaImages) {
     ReadComponentFromStream(&s, &back);
     ASSERT_EQ(back.Count(), 3) << compressed;
     ASSERT_EQ(back.ImageInfos()->Count(), 3);
+    // Read back, the list writes its images as it read them.
+    EXPECT_EQ(back.ImageInfos()->Items(2)->CompressData(), compressed);
+    back.SetName(u"Again");
+    EXPECT_EQ(Written(back).find("QZBM") != std::string::npos, compressed);
     for (int i = 0; i < 3; ++i) {
       TBitmap a, b;
       list.GetImageInfo(i, &a, nullptr);
