@@ -509,10 +509,13 @@ void* LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
       if (ReadBitmapPixels(b, w, h, px)) {
         const uint32_t key = px[0] & White;
         auto sys = [](int index) { return ColorToPixel(GetSysColor(index)); };
+        // Loaded for 3-D colours as well, the transparent colour becomes the
+        // face colour that the others are mapped to, not the window's.
+        const uint32_t keyTo = sys((flags & LR_LOADMAP3DCOLORS) ? COLOR_3DFACE : COLOR_WINDOW);
         for (uint32_t& p : px) {
           const uint32_t c = p & White;
           if ((flags & LR_LOADTRANSPARENT) && c == key)
-            p = sys(COLOR_WINDOW);
+            p = keyTo;
           else if (flags & LR_LOADMAP3DCOLORS)
             p = c == 0x808080   ? sys(COLOR_BTNSHADOW)
                 : c == 0xC0C0C0 ? sys(COLOR_BTNFACE)

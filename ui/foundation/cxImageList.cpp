@@ -104,7 +104,7 @@ void TcxImageInfo::SetMask(TBitmap* Value) {
 
 TcxImageInfoItem::TcxImageInfoItem(TCollection* ACollection)
     : TCollectionItem(ACollection), FImageInfo(std::make_unique<TcxImageInfo>()) {
-  if (auto* c = dynamic_cast<TcxImageInfoCollection*>(ACollection)) SetCompressData(c->CompressData());
+  TakeCompressData();
 }
 
 TcxImageInfoItem::TcxImageInfoItem(TCollection* ACollection, TBitmap* AImage, TBitmap* AMask, TColor AMaskColor)
@@ -115,6 +115,18 @@ TcxImageInfoItem::TcxImageInfoItem(TCollection* ACollection, TBitmap* AImage, TB
 }
 
 TcxImageInfoItem::~TcxImageInfoItem() = default;
+
+// A collection makes its items through their class and only then takes them
+// in (so does a form being read): they take its setting when they join it, or
+// a compressed list read back would be written out uncompressed.
+void TcxImageInfoItem::SetCollection(TCollection* Value) {
+  TCollectionItem::SetCollection(Value);
+  TakeCompressData();
+}
+
+void TcxImageInfoItem::TakeCompressData() {
+  if (auto* c = dynamic_cast<TcxImageInfoCollection*>(Collection())) SetCompressData(c->CompressData());
+}
 
 void TcxImageInfoItem::Assign(TPersistent* Source) {
   if (auto* item = dynamic_cast<TcxImageInfoItem*>(Source))
@@ -138,7 +150,6 @@ TPersistent* TcxImageInfoCollection::GetOwner() { return FImageList; }
 
 TcxImageInfoItem* TcxImageInfoCollection::Add(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor) {
   auto* item = static_cast<TcxImageInfoItem*>(TCollection::Add());
-  item->SetCompressData(FCompressData);
   item->ImageInfo()->SetImage(AImage);
   item->ImageInfo()->SetMask(AMask);
   item->ImageInfo()->SetMaskColor(AMaskColor);

@@ -51,8 +51,10 @@ class TcxImageInfoItem : public TCollectionItem {
   bool CompressData() const;
   void SetCompressData(bool Value);
   TcxImageInfo* ImageInfo() const { return FImageInfo.get(); }
+  void SetCollection(TCollection* Value) override;
 
  private:
+  void TakeCompressData();
   std::unique_ptr<TcxImageInfo> FImageInfo;
 };
 

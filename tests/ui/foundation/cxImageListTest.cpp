@@ -495,6 +495,10 @@ TEST(cxImageList, FormDescriptionsRoundTripAlphaImages) {
     ReadComponentFromStream(&s, &back);
     ASSERT_EQ(back.Count(), 3) << compressed;
     ASSERT_EQ(back.ImageInfos()->Count(), 3);
+    // Read back, the list writes its images as it read them.
+    EXPECT_EQ(back.ImageInfos()->Items(2)->CompressData(), compressed);
+    back.SetName(u"Again");
+    EXPECT_EQ(Written(back).find("QZBM") != std::string::npos, compressed);
     for (int i = 0; i < 3; ++i) {
       TBitmap a, b;
       list.GetImageInfo(i, &a, nullptr);
@@ -688,11 +692,13 @@ TEST(cxImageList, LoadImageAddsAStripWithItsMaskColourAndFlags) {
   qvTest::TTempDir dir;
   const String file = dir.File("strip.bmp");
   strip.SaveToFile(file);
-  // The window colour that a transparent load puts for the top-left colour.
-  const int window = COLOR_WINDOW;
-  const COLORREF savedWindow = GetSysColor(window), mine = RGB(10, 20, 30);
-  SetSysColors(1, &window, &mine);
-  auto restore = ScopeExit([&] { SetSysColors(1, &window, &savedWindow); });
+  // The window colour that a transparent load puts for the top-left colour,
+  // the face colour when 3-D colours are mapped too.
+  const int elements[] = {COLOR_WINDOW, COLOR_3DFACE};
+  const COLORREF saved[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_3DFACE)};
+  const COLORREF mine = RGB(10, 20, 30), face = RGB(40, 50, 60), colours[] = {mine, face};
+  SetSysColors(2, elements, colours);
+  auto restore = ScopeExit([&] { SetSysColors(2, elements, saved); });
 
   using F = TcxImageList::TcxImageLoadFlag;
   struct TCase {
@@ -707,6 +713,7 @@ TEST(cxImageList, LoadImageAddsAStripWithItsMaskColourAndFlags) {
       // The platform clears the pixels its key takes out.
       {"default key", false, clDefault, {F::lfDefaultColor}, clBlack, clBlue, clWhite, clBlack},
       {"transparent", false, clNone, {F::lfLoadTransparent}, TColor(mine), clBlue, clBlack, clBlack},
+      {"3-D", false, clNone, {F::lfLoadTransparent, F::lfLoadMap3DColors}, TColor(face), clBlue, clBlack, clBlack},
       {"monochrome file", true, clNone, {F::lfLoadFromFile, F::lfMonochrome}, clWhite, clBlack, clBlack, clBlack},
   };
   for (const TCase& c : cases) {
