@@ -576,7 +576,12 @@ bool TCustomEncoder::LoadAVLib(const String& APath) {
   return ok;
 }
 
-void TCustomEncoder::UnloadAVLib() { FFLoad::Loader()->Unload(AllLibraries, this); }
+// A run cannot outlive the libraries it calls: it ends first, as a player
+// stops playing before it unloads.
+void TCustomEncoder::UnloadAVLib() {
+  Stop(true);
+  FFLoad::Loader()->Unload(AllLibraries, this);
+}
 
 void TCustomEncoder::CheckNotWorking(const char16_t* AName) const {
   if (FWorking) throw Exception(Format(u"Cannot %s while working.", {String(AName)}));
