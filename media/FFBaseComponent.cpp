@@ -1,6 +1,7 @@
 #include "media/FFBaseComponent.h"
 
 #include "core/TypInfo.h"
+#include "media/FFLoad.h"
 
 namespace {
 const TPropInfo BaseProps[] = {
@@ -15,6 +16,10 @@ const char16_t* const FFBaseComponent::ComponentVersion = u"1.0";
 
 TFFBaseComponent::TFFBaseComponent(TComponent* AOwner)
     : TComponent(AOwner), FVersion(FFBaseComponent::ComponentVersion) {}
+
+// Freeing a component never unloaded the libraries; it only stops holding
+// them, so that a later unload by another component may unbind them.
+TFFBaseComponent::~TFFBaseComponent() { FFLoad::ReleaseHolds(this); }
 
 Integer FFBaseComponent::SeekFlagsToInt(const TSeekFlags& AFlags) {
   Integer result = 0;

@@ -19,6 +19,8 @@ class TFFBaseComponent : public TComponent {
   QV_CLASS(TFFBaseComponent, TComponent)
  public:
   explicit TFFBaseComponent(TComponent* AOwner = nullptr);
+  // Lets go of the media libraries the component held, leaving them loaded.
+  ~TFFBaseComponent() override;
 
   const String& About() const { return FAbout; }
   void SetAbout(const String& value) { FAbout = value; }

@@ -144,16 +144,16 @@ TCustomDecoder::TCustomDecoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
 
 TCustomDecoder::~TCustomDecoder() { CloseFile(); }
 
-bool TCustomDecoder::AVLibLoaded() const { return FFLoad::Loader()->Loaded(DecoderLibraries); }
+bool TCustomDecoder::AVLibLoaded() const { return FFLoad::Loader()->Loaded(DecoderLibraries, this); }
 
 bool TCustomDecoder::LoadAVLib(const String& APath) {
   if (!APath.empty()) FFLoad::Loader()->SetLibraryPath(APath);
-  const bool ok = FFLoad::Loader()->Load(DecoderLibraries);
+  const bool ok = FFLoad::Loader()->Load(DecoderLibraries, this);
   if (!ok) FLastErrMsg = FFLoad::Loader()->LastErrMsg();
   return ok;
 }
 
-void TCustomDecoder::UnloadAVLib() { FFLoad::Loader()->Unload(DecoderLibraries); }
+void TCustomDecoder::UnloadAVLib() { FFLoad::Loader()->Unload(DecoderLibraries, this); }
 
 void TCustomDecoder::Report(TLogLevel ALevel, const String& AText) {
   FLastErrMsg = AText;

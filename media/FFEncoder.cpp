@@ -567,16 +567,21 @@ TCustomEncoder::~TCustomEncoder() {
   delete FAllEnded;
 }
 
-bool TCustomEncoder::AVLibLoaded() const { return FFLoad::Loader()->Loaded(AllLibraries); }
+bool TCustomEncoder::AVLibLoaded() const { return FFLoad::Loader()->Loaded(AllLibraries, this); }
 
 bool TCustomEncoder::LoadAVLib(const String& APath) {
   FFLoad::Loader()->SetLibraryPath(APath);
-  const bool ok = FFLoad::Loader()->Load(AllLibraries);
+  const bool ok = FFLoad::Loader()->Load(AllLibraries, this);
   if (!ok) FLastErrMsg = FFLoad::Loader()->LastErrMsg();
   return ok;
 }
 
-void TCustomEncoder::UnloadAVLib() { FFLoad::Loader()->Unload(AllLibraries); }
+// A run cannot outlive the libraries it calls: it ends first, as a player
+// stops playing before it unloads.
+void TCustomEncoder::UnloadAVLib() {
+  Stop(true);
+  FFLoad::Loader()->Unload(AllLibraries, this);
+}
 
 void TCustomEncoder::CheckNotWorking(const char16_t* AName) const {
   if (FWorking) throw Exception(Format(u"Cannot %s while working.", {String(AName)}));

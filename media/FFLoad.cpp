@@ -2,6 +2,8 @@
 
 #include <cfenv>
 #include <clocale>
+#include <map>
+#include <mutex>
 #if defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
 #endif
@@ -164,6 +166,18 @@ void FreeLockEntry(TLockEntry* AEntry) {
 
 void LogLock(TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(nullptr, ALevel, AText); }
 
+// What each component holds. Never freed: components may be destroyed after
+// the loader's own state at the end of the process.
+struct THolds {
+  std::mutex Lock;
+  std::map<const TFFBaseComponent*, TLibraries> ByUser;
+};
+
+THolds& Holds() {
+  static THolds* holds = new THolds;
+  return *holds;
+}
+
 }  // namespace
 
 // ---- TFFLoader
@@ -229,7 +243,8 @@ bool TFFLoader::Load(const TLibraries& ALibraries) {
     if (!ALibraries.Contains(lib)) continue;
     if (!Load(lib)) {
       const String message = State().LastErrMsg;
-      Unload(ALibraries);
+      // What a component holds stays: it may be at work on another thread.
+      UnloadUnheld(ALibraries);
       State().LastErrMsg = message;
       return false;
     }
@@ -265,6 +280,48 @@ void TFFLoader::Unload(const TLibraries& ALibraries) {
   Assert(!ALibraries.Empty(), u"empty library set");
   for (int i = avCodec; i <= myUtil; ++i)
     if (ALibraries.Contains(static_cast<TLibrary>(i))) Unload(static_cast<TLibrary>(i));
+}
+
+bool TFFLoader::Load(const TLibraries& ALibraries, const TFFBaseComponent* AUser) {
+  if (!Load(ALibraries)) return false;
+  THolds& holds = Holds();
+  std::lock_guard hold(holds.Lock);
+  holds.ByUser[AUser] += ALibraries;
+  return true;
+}
+
+bool TFFLoader::Loaded(const TLibraries& ALibraries, const TFFBaseComponent* AUser) const {
+  {
+    THolds& holds = Holds();
+    std::lock_guard hold(holds.Lock);
+    const auto it = holds.ByUser.find(AUser);
+    if (it == holds.ByUser.end() || !(ALibraries <= it->second)) return false;
+  }
+  return Loaded(ALibraries);
+}
+
+void TFFLoader::Unload(const TLibraries& ALibraries, const TFFBaseComponent* AUser) {
+  Assert(!ALibraries.Empty(), u"empty library set");
+  {
+    THolds& holds = Holds();
+    std::lock_guard hold(holds.Lock);
+    const auto it = holds.ByUser.find(AUser);
+    if (it != holds.ByUser.end() && (it->second -= ALibraries).Empty()) holds.ByUser.erase(it);
+  }
+  UnloadUnheld(ALibraries);
+}
+
+void TFFLoader::UnloadUnheld(const TLibraries& ALibraries) {
+  TLibraries held;
+  {
+    THolds& holds = Holds();
+    std::lock_guard hold(holds.Lock);
+    for (const auto& entry : holds.ByUser) held += entry.second;
+  }
+  for (int i = avCodec; i <= myUtil; ++i) {
+    const auto lib = static_cast<TLibrary>(i);
+    if (ALibraries.Contains(lib) && !held.Contains(lib)) Unload(lib);
+  }
 }
 
 const String& TFFLoader::LastErrMsg() const { return State().LastErrMsg; }
@@ -401,6 +458,12 @@ int InterruptCallback(void* AOpaque) {
   TInterruptCB* list = State().InterruptList;
   if (!list) return 0;
   return list->Interrupt(GetCurrentThreadId()) ? 1 : 0;
+}
+
+void ReleaseHolds(const TFFBaseComponent* AUser) {
+  THolds& holds = Holds();
+  std::lock_guard hold(holds.Lock);
+  holds.ByUser.erase(AUser);
 }
 
 Integer LockEntryCount() {

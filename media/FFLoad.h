@@ -30,12 +30,24 @@ class TFFLoader : public TObject {
   void SetLibraryName(TLibrary Index, const String& Value);
 
   bool Load(TLibrary ALibrary);
-  // In enumeration order; the first failure unloads the whole set.
+  // In enumeration order; the first failure unloads the set but for what a
+  // component holds.
   bool Load(const TLibraries& ALibraries);
   bool Loaded(TLibrary ALibrary) const;
   bool Loaded(const TLibraries& ALibraries) const;
+  // Unbinds whoever holds them: for the end of the process and a new name.
   void Unload(TLibrary ALibrary);
   void Unload(const TLibraries& ALibraries);
+
+  // The same for a component, which holds what it loads until it unloads it.
+  // The loader is the process's: a player or decoder letting go of its set
+  // must not unbind what an encoder converting on another thread, or a second
+  // player, still calls. So a library stays bound while any component holds
+  // it, and the last one to let go unbinds it. To the component itself
+  // nothing changes: it sees its set loaded only while it holds it.
+  bool Load(const TLibraries& ALibraries, const TFFBaseComponent* AUser);
+  bool Loaded(const TLibraries& ALibraries, const TFFBaseComponent* AUser) const;
+  void Unload(const TLibraries& ALibraries, const TFFBaseComponent* AUser);
 
   const String& LastErrMsg() const;
   const TPathFileName& LibraryPath() const;
@@ -44,6 +56,9 @@ class TFFLoader : public TObject {
   void SetInstallLogger(bool AValue) { FInstallLogger = AValue; }
 
  private:
+  // Unloads the libraries of the set that no component holds.
+  void UnloadUnheld(const TLibraries& ALibraries);
+
   bool FInstallLogger = true;
 };
 
@@ -106,6 +121,9 @@ TInterruptCB* InterruptList();
 int LockManagerCallback(void** Slot, int Op);
 // 1 when the calling thread's I/O is to be aborted; the opaque value is unused.
 int InterruptCallback(void* AOpaque);
+
+// Forgets what a component holds, unloading nothing: it is going away.
+void ReleaseHolds(const TFFBaseComponent* AUser);
 
 // How many lock entries exist; for tests.
 Integer LockEntryCount();

@@ -117,7 +117,7 @@ bool TCustomPlayer::LoadAVLib(const String& APath, bool AAutoLoadSDL) {
   TFFLoader* loader = FFLoad::Loader();
   // The loader is the process's: no folder given keeps the one it has.
   if (!APath.empty()) loader->SetLibraryPath(APath);
-  if (!loader->Load(PlayerLibraries)) {
+  if (!loader->Load(PlayerLibraries, this)) {
     FPriv->SetLastErrMsg(loader->LastErrMsg());
     return false;
   }
@@ -131,14 +131,14 @@ bool TCustomPlayer::LoadAVLib(const String& APath, bool AAutoLoadSDL) {
 }
 
 bool TCustomPlayer::AVLibLoaded() const {
-  return FFLoad::Loader()->Loaded(PlayerLibraries) && (!FPriv->AutoLoadSDL || SDLLibLoaded());
+  return FFLoad::Loader()->Loaded(PlayerLibraries, this) && (!FPriv->AutoLoadSDL || SDLLibLoaded());
 }
 
 void TCustomPlayer::UnloadAVLib() {
   Stop(true);
   if (FPriv->OptionsInitialised) FFUtils::FreeOptions(FPriv->Options);
   FPriv->OptionsInitialised = false;
-  FFLoad::Loader()->Unload(PlayerLibraries);
+  FFLoad::Loader()->Unload(PlayerLibraries, this);
   if (FPriv->AutoLoadSDL) UnloadSDLLib();
 }
 

@@ -23,6 +23,7 @@
 #include "media/FFEncode.h"
 #include "media/FFAPI.h"
 #include "media/FFEncoder.h"
+#include "media/FFLoad.h"
 #include "media/MyUtils.h"
 #include "core/Streams.h"
 #include "core/SyncObjs.h"
@@ -511,6 +512,37 @@ TEST_F(EncoderTest, DestroyingStartsNoWaitingTask) {
     e.reset();
   }
   EXPECT_EQ(third.Writes, 0);
+}
+
+// Unloading the libraries while a task converts ends the run first: the
+// conversion thread never calls into unbound libraries.
+TEST_F(EncoderTest, UnloadingTheLibrariesEndsTheRunningTasksFirst) {
+  const std::string in = Clip("in.mkv", 2);
+  std::atomic<bool> converting{false}, unloading{false};  // shared with the conversion thread
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  e.OnVideoInputHook = [&](TObject*, PHookInfo) {
+    converting = true;
+    while (!unloading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  ASSERT_EQ(e.AddTask(W(in)), 0) << S(e.LastErrMsg());
+  ASSERT_TRUE(e.SetOutputFile(0, Out(0), u"VideoInputHook")) << S(e.LastErrMsg());
+  e.Start(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!converting) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the task never converted";
+    CheckSynchronize(10);
+  }
+  unloading = true;
+  e.UnloadAVLib();
+  EXPECT_TRUE(e.Terminated());
+  EXPECT_FALSE(FFLoad::Loader()->Loaded(avCodec));
+  // Bound again, so that the task closes its files.
+  LoadMediaLibraries();
+  WaitForFinalNotice();
+  ASSERT_EQ(Notices.size(), 2u);
+  EXPECT_FALSE(Notices[0].Finished);
+  EXPECT_FALSE(Notices[0].Exception) << S(Notices[0].ExceptionMsg);
 }
 
 // The conversion threads run at the priority the encoder is given.

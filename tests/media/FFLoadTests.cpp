@@ -2,13 +2,19 @@
 
 #include <atomic>
 #include <cfenv>
+#include <memory>
 
 #include "MediaTestSupport.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
+#include "media/FFDecoder.h"
+#include "media/FFEncoder.h"
 #include "media/FFLoad.h"
+#include "media/FFPlay.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -62,6 +68,71 @@ TEST(FFLoadTest, AMissingEntryPointFailsTheSetAndUnloadsIt) {
   EXPECT_FALSE(loader->Loaded(avFilter));
   loader->SetLibraryName(avFilter, u"");
   LoadMediaLibraries();
+}
+
+// The libraries are the process's: a component letting go of them, or an
+// encoder failing to load its set, leaves them bound for a decoder still at
+// work; the last one to let go unbinds them.
+TEST(FFLoadTest, OneComponentsUnloadLeavesTheLibrariesToAnotherAtWork) {
+  qvTest::TTempDir dir;
+  const std::string clip = (dir.Path() / "held.mkv").string();
+  MakeClip(clip, TClipSpec::Tiny(2));
+  TFFLoader* loader = FFLoad::Loader();
+  const TLibraries decoderSet{avCodec, avFilter, avFormat, avUtil, swScale, swResample, myUtil};
+  loader->Unload(AllLibraries);
+  auto restore = ScopeExit([&] {
+    loader->SetLibraryName(avDevice, u"");
+    LoadMediaLibraries();
+  });
+  {
+    TFFDecoder working;
+    ASSERT_TRUE(working.LoadAVLib()) << StringToUTF8(working.LastErrMsg());
+    ASSERT_TRUE(working.LoadFile(UTF8ToString(clip))) << StringToUTF8(working.LastErrMsg());
+    ASSERT_TRUE(working.Decode()) << StringToUTF8(working.LastErrMsg());
+
+    TCustomPlayer player;
+    ASSERT_TRUE(player.LoadAVLib(String(), false)) << StringToUTF8(player.LastErrMsg());
+    player.UnloadAVLib();
+    EXPECT_FALSE(player.AVLibLoaded());
+    EXPECT_FALSE(loader->Loaded(avDevice)) << "held by the player alone";
+    ASSERT_TRUE(loader->Loaded(decoderSet));
+    EXPECT_TRUE(working.Decode()) << StringToUTF8(working.LastErrMsg());
+
+    loader->SetLibraryName(avDevice, u"libqv_absent.so.1");
+    {
+      TFFEncoder encoder;
+      EXPECT_FALSE(encoder.LoadAVLib(String()));
+      EXPECT_FALSE(encoder.AVLibLoaded());
+    }
+    loader->SetLibraryName(avDevice, u"");
+    ASSERT_TRUE(loader->Loaded(decoderSet));
+    EXPECT_TRUE(working.Decode()) << StringToUTF8(working.LastErrMsg());
+
+    // Loaded by another, the set is not this decoder's until it loads it.
+    TFFDecoder other;
+    EXPECT_FALSE(other.AVLibLoaded());
+    ASSERT_TRUE(other.LoadAVLib());
+    EXPECT_TRUE(other.AVLibLoaded());
+    other.UnloadAVLib();
+    EXPECT_FALSE(other.AVLibLoaded());
+    EXPECT_TRUE(working.AVLibLoaded());
+    ASSERT_TRUE(loader->Loaded(decoderSet));
+    EXPECT_TRUE(working.Decode()) << StringToUTF8(working.LastErrMsg());
+
+    working.CloseFile();
+    working.UnloadAVLib();
+    EXPECT_FALSE(working.AVLibLoaded());
+    EXPECT_FALSE(loader->Loaded(avCodec));
+    EXPECT_EQ(FFAPI::avcodec_send_packet, nullptr);
+  }
+  // A component freed without unloading holds nothing any more.
+  auto freed = std::make_unique<TFFDecoder>();
+  ASSERT_TRUE(freed->LoadAVLib());
+  TFFDecoder last;
+  ASSERT_TRUE(last.LoadAVLib());
+  freed.reset();
+  last.UnloadAVLib();
+  EXPECT_FALSE(loader->Loaded(avCodec));
 }
 
 TEST(FFLoadTest, LockManagerAnswersEachOperation) {
