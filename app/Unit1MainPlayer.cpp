@@ -48,6 +48,8 @@ void TForm1::PlaySelectedFile() {
   if (record >= 0 && JobTable::Record(record).Kind == TJobKind::RipDVD) file = JobTable::Job(record).DVDRipperSource;
   if (!Unit1Player::LoadPlayer(Player, ProgramFolder)) return;
   if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey())) return;
+  // "nativeeq" and "nativehue" need no registering: the player runs them
+  // by name in the chain it builds.
   isPlaying = Unit1Player::OpenFile(Player, file, PanelPlay->Handle(), FLiveFilters->VideoFilters(), FAudioVolume);
 }
 

@@ -114,14 +114,30 @@ std::vector<String> SplitTopLevel(const String& AChain) {
   return parts;
 }
 
+// A filter's name without its instance name ("rotate@turn"): the library
+// would run its own filter of that name.
 String NameOf(const String& AFilter) {
-  const size_t eq = AFilter.find(u'=');
-  return Trim(eq == String::npos ? AFilter : AFilter.substr(0, eq));
+  const String name = Trim(AFilter.substr(0, AFilter.find(u'=')));
+  return Trim(name.substr(0, name.find(u'@')));
 }
 
+// The argument text as the library hands it to a filter: quotes ('...')
+// and escapes (\x) keep what would end it, and are gone.
 String ArgsOf(const String& AFilter) {
   const size_t eq = AFilter.find(u'=');
-  return eq == String::npos ? String() : AFilter.substr(eq + 1);
+  if (eq == String::npos) return String();
+  String args;
+  bool quoted = false;
+  for (size_t i = eq + 1; i < AFilter.size(); ++i) {
+    const char16_t c = AFilter[i];
+    if (c == u'\'')
+      quoted = !quoted;
+    else if (c == u'\\' && !quoted && i + 1 < AFilter.size())
+      args += AFilter[++i];
+    else
+      args += c;
+  }
+  return args;
 }
 
 // A live value's owner changes it on its own thread while the filter runs:
@@ -220,17 +236,33 @@ bool PixelFormatOk(Integer APixFmt) {
   }
 }
 
+Integer PlanarFormatFor(Integer APixFmt) {
+  if (PixelFormatOk(APixFmt)) return APixFmt;
+  // The planar format of the input's own chroma resolution: an RGB picture
+  // keeps a colour for every pixel, a packed 4:2:2 one its half columns.
+  // Grey has no colour to keep, so it takes the smallest.
+  static const AVPixelFormat Planar[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P,
+                                         AV_PIX_FMT_YUV410P, AV_PIX_FMT_YUV411P, AV_PIX_FMT_YUV440P};
+  const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(APixFmt));
+  if (!d || (d->nb_components < 3 && !(d->flags & AV_PIX_FMT_FLAG_PAL))) return AV_PIX_FMT_YUV420P;
+  for (AVPixelFormat f : Planar) {
+    const AVPixFmtDescriptor* p = FFAPI::av_pix_fmt_desc_get(f);
+    if (p->log2_chroma_w == d->log2_chroma_w && p->log2_chroma_h == d->log2_chroma_h) return f;
+  }
+  return AV_PIX_FMT_YUV420P;
+}
+
 AVFrame* ToPlanarYUV(const AVFrame* AFrame) {
   AVFrame* out = FFAPI::av_frame_alloc();
   if (!out) return nullptr;
   out->width = AFrame->width;
   out->height = AFrame->height;
-  out->format = AV_PIX_FMT_YUV420P;
+  out->format = PlanarFormatFor(AFrame->format);
   SwsContext* sws = nullptr;
   if (FFAPI::av_frame_get_buffer(out, 0) < 0 ||
-      !(sws = FFAPI::sws_getCachedContext(nullptr, AFrame->width, AFrame->height,
-                                          static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height,
-                                          AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr))) {
+      !(sws = FFAPI::sws_getCachedContext(
+            nullptr, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), AFrame->width,
+            AFrame->height, static_cast<AVPixelFormat>(out->format), SWS_BICUBIC, nullptr, nullptr, nullptr))) {
     FFAPI::av_frame_free(&out);
     return nullptr;
   }
@@ -296,7 +328,7 @@ bool TTwoValueStage::Configure(Integer AWidth, Integer AHeight, Integer APixFmt,
                                String&) {
   OutWidth = AWidth;
   OutHeight = AHeight;
-  OutPixFmt = NativeStage::PixelFormatOk(APixFmt) ? APixFmt : AV_PIX_FMT_YUV420P;
+  OutPixFmt = NativeStage::PlanarFormatFor(APixFmt);
   OutSarNum = ASarNum;
   OutSarDen = ASarDen;
   return true;

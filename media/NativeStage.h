@@ -43,8 +43,12 @@ bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<T
 int ParseChainBetween(AVFilterGraph* AGraph, AVFilterContext* AFrom, AVFilterContext* ATo, const String& AChain);
 // The planar YUV formats that native stages take.
 bool PixelFormatOk(Integer APixFmt);
-// A frame in yuv420p with the frame's size and properties; nullptr when
-// memory runs out. Native stages convert other formats with it first.
+// The format a native stage works in for frames of APixFmt: the format
+// itself when the stages take it, else the planar YUV format nearest to it.
+Integer PlanarFormatFor(Integer APixFmt);
+// A frame in PlanarFormatFor(its format) with the frame's size and
+// properties; nullptr when memory runs out. Native stages convert other
+// formats with it first.
 AVFrame* ToPlanarYUV(const AVFrame* AFrame);
 }  // namespace NativeStage
 

@@ -50,7 +50,7 @@ class TRotateStage : public TNativeVideoStage {
     FInHeight = AHeight;
     OutWidth = FGeometry.Width;
     OutHeight = FGeometry.Height;
-    OutPixFmt = NativeStage::PixelFormatOk(APixFmt) ? APixFmt : AV_PIX_FMT_YUV420P;
+    OutPixFmt = NativeStage::PlanarFormatFor(APixFmt);
     // The picture turns, and its pixels with it.
     OutSarNum = ASarNum ? ASarDen : ASarNum;
     OutSarDen = ASarNum ? ASarNum : ASarDen;

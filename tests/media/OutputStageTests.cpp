@@ -337,6 +337,74 @@ TEST_F(OutputStageTest, ChainsSplitIntoLibrarySegmentsAndNativeStagesInOrder) {
   EXPECT_FALSE(NativeStage::SplitFilterChain(u"nativeeq=x", library, stages, error));
 }
 
+TEST_F(OutputStageTest, NativeArgumentsLoseTheirQuotesAndInstanceNamesKeepTheNativeFilter) {
+  std::vector<TNativeVideoStage*> stages;
+  String library, error;
+  ASSERT_TRUE(
+      NativeStage::SplitFilterChain(u"nativeeq='150:-20', nativehue=0\\:-100,rotate@turn='90'", library, stages, error))
+      << S(error);
+  std::vector<std::unique_ptr<TNativeVideoStage>> owned(stages.begin(), stages.end());
+  EXPECT_TRUE(library.empty()) << S(library);
+  ASSERT_EQ(owned.size(), 3u);
+  auto* eq = dynamic_cast<TTwoValueStage*>(owned[0].get());
+  auto* hue = dynamic_cast<TTwoValueStage*>(owned[1].get());
+  ASSERT_TRUE(eq && hue);
+  EXPECT_EQ(eq->Values.Last[0], 100);
+  EXPECT_EQ(eq->Values.Last[1], -20);
+  EXPECT_EQ(hue->Values.Last[1], -100);
+  // Whole degrees onto a canvas of its own, not the library's radians.
+  ASSERT_TRUE(owned[2]->Configure(8, 4, AV_PIX_FMT_YUV420P, 1, 1, error));
+  EXPECT_EQ(owned[2]->OutWidth, 4);
+  EXPECT_EQ(owned[2]->OutHeight, 8);
+}
+
+// Frames of a format the stages do not take are turned into the planar YUV
+// format of their own chroma resolution, the same one Configure announces.
+TEST_F(OutputStageTest, NativeStagesKeepTheChromaResolutionOfOtherFormats) {
+  struct {
+    AVPixelFormat In, Out;
+  } cases[] = {{AV_PIX_FMT_RGB24, AV_PIX_FMT_YUV444P},
+               {AV_PIX_FMT_YUYV422, AV_PIX_FMT_YUV422P},
+               {AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P},
+               {AV_PIX_FMT_GRAY8, AV_PIX_FMT_YUV420P},
+               {AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV422P}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FFAPI::av_get_pix_fmt_name(c.In));
+    AVFrame* frame = FFAPI::av_frame_alloc();
+    frame->width = 8;
+    frame->height = 4;
+    frame->format = c.In;
+    ASSERT_GE(FFAPI::av_frame_get_buffer(frame, 0), 0);
+    if (c.In == AV_PIX_FMT_RGB24)
+      // Red and blue columns by turns: each keeps a colour of its own.
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+          uint8_t* px = frame->data[0] + y * frame->linesize[0] + 3 * x;
+          px[0] = x % 2 ? 0 : 255;
+          px[1] = 0;
+          px[2] = x % 2 ? 255 : 0;
+        }
+    for (const char16_t* args : {u"0:0", u"10:0"}) {
+      String error;
+      std::unique_ptr<TNativeVideoStage> stages[] = {
+          std::unique_ptr<TNativeVideoStage>(vf_eq::CreateStage(args, error)),
+          std::unique_ptr<TNativeVideoStage>(vf_rotate::CreateStage(u"0", error))};
+      for (auto& stage : stages) {
+        AVFrame* out = RunStage(stage.get(), frame);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->format, c.Out);
+        EXPECT_EQ(stage->OutPixFmt, c.Out);
+        if (c.In == AV_PIX_FMT_RGB24) {
+          EXPECT_LT(out->data[1][0], 128) << "red";
+          EXPECT_GT(out->data[1][1], 128) << "blue";
+        }
+        FFAPI::av_frame_free(&out);
+      }
+    }
+    FFAPI::av_frame_free(&frame);
+  }
+}
+
 TEST_F(OutputStageTest, ASegmentThatChangesTheTimeBaseKeepsTheStagesStamps) {
   std::vector<TNativeVideoStage*> stages;
   String library, error;
