@@ -23,6 +23,8 @@ struct VideoInfo {
 // What the jobs of a profile are, decided once from the profile's row.
 struct TProfileTraits {
   // No picture: the row offers neither a video size nor a video codec.
+  // The grids hide their "Video" rows for these: "AC3" and "WMA" as
+  // well as "MP3" and "WAV", whose video rows would offer nothing to pick.
   bool AudioOnly = false;
   // An MPEG made for a disc ("DVD", "SVCD", "VCD"); its files end in ".mpg".
   bool Disc = false;

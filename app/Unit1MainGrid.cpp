@@ -86,6 +86,7 @@ void TForm1::ListView1Click(TObject*) {
     ProfileGrid::SetChannelItems(*FGrid, CurrentComboOutputFormat);
     Application->ProcessMessages();
     JobTable::LoadJobToGrid(*FGrid, SelectedJobIndex);
+    // Every profile without a picture, not only "MP3" and "WAV" (see AudioOnly).
     GridVideoCategory->SetVisible(!JobTable::Record(SelectedJobIndex).Traits().AudioOnly);
   } catch (const Exception&) {
   }

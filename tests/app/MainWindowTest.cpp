@@ -4,6 +4,7 @@
 // job clock on the display's clock.
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "MainWindowFixture.h"
@@ -13,6 +14,7 @@
 #include "app/DVDAuthoring.h"
 #include "app/DVDPlugIn.h"
 #include "app/SecToHHMMSS.h"
+#include "app/Unit2Convert.h"
 #include "core/ScopeGuard.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
@@ -1156,6 +1158,46 @@ TEST_F(MainWindow, AToolbarButtonIsNotDrawnHotWhileItsDialogIsUp) {
   EXPECT_GE(shown, 1);
   EXPECT_FALSE(Form6->Visible());
   EXPECT_TRUE(whileUp == normal) << "the button is drawn hot under its dialog";
+}
+
+// What a user reaches of the locked commands during a batch: a disabled
+// menu entry does nothing, not even the busy message, and a right-click in
+// the list opens no popup.
+TEST_F(MainWindow, DuringABatchTheLockedEntriesAndTheListsPopupDoNothing) {
+  // at its first width of 800 the toolbar's last button lies behind its chevron
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
+  Pump();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  ClickMenu(u"Task", u"Convert Video");
+  Pump();
+  EXPECT_TRUE(Messages.empty());
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  ClickMenu(u"File", u"Exit");
+  Pump();
+  EXPECT_TRUE(Form1->Visible());
+  EXPECT_TRUE(Messages.empty());
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  // an open popup would take these keys to "Remove selected file"
+  std::deque<uint8_t> keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+  Drv->SetIdleHandler([&] {
+    if (keys.empty()) return EndMenu() != FALSE;
+    Drv->PressKey(keys.front());
+    keys.pop_front();
+    return true;
+  });
+  const TRect r = Row(0)->DisplayRect(drBounds);
+  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2, mbRight);
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);
+  ASSERT_TRUE(RunBatch());
 }
 
 }  // namespace mwtest
