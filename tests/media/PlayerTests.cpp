@@ -1471,6 +1471,66 @@ TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
   EXPECT_EQ(pts, -1);
 }
 
+// A picture of another size is on its way into the slot on screen: the slot
+// already has the new size, its overlay is still the old picture's. The
+// current frame is the picture on screen, whole, and its overlay is made
+// anew only once the host's read of it is over.
+TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  player->SetScreenWidth(320);
+  player->SetScreenHeight(240);
+  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  AVStream fakeVideo{};
+  AVCodecContext fakeDecoder{};
+  fakeDecoder.width = 64;
+  fakeDecoder.height = 48;
+  TVideoState is;
+  is.Owner = player.get();
+  is.video_st = &fakeVideo;
+  is.video_dec = &fakeDecoder;
+  is.width = 320;
+  is.height = 240;
+  is.pictq_mutex = p.SDL.SDL_CreateMutex();
+  is.pictq_cond = p.SDL.SDL_CreateCond();
+  TVideoPicture& vp = is.pictq[0];
+  SDL_Overlay* const onScreen = p.SDL.SDL_CreateYUVOverlay(64, 48, SDL_YV12_OVERLAY, p.Screen);
+  ASSERT_NE(onScreen, nullptr);
+  vp.Overlay = onScreen;
+  vp.Width = 160;
+  vp.Height = 120;
+  p.VideoState = &is;
+  Int64 pts;
+  TBitmap* frame = player->CurrentFrame(pts);
+  EXPECT_EQ(frame->Width(), 64);
+  EXPECT_EQ(frame->Height(), 48);
+  // The play thread makes the new overlay while the host reads the frame.
+  std::atomic<bool> allocated{false};
+  p.SessionLock.Acquire();
+  std::thread play([&] {
+    FFPlay::AllocPicture(&is);
+    allocated = true;
+  });
+  // Room for a free under the read to show: a slow machine can only hide it.
+  Sleep(200);
+  const bool freedUnderTheRead = allocated || vp.Overlay != onScreen;
+  p.SessionLock.Release();
+  play.join();
+  EXPECT_FALSE(freedUnderTheRead);
+  ASSERT_NE(vp.Overlay, nullptr);
+  EXPECT_EQ(vp.Overlay->w, 160);
+  EXPECT_EQ(player->CurrentFrame(pts)->Width(), 160);
+  p.VideoState = nullptr;
+  p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+  vp.Overlay = nullptr;
+  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+  p.SDL.SDL_DestroyCond(is.pictq_cond);
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
 // Pausing, resuming and stepping set their states; a step shows the next
 // picture and pauses again without a further state.
 TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
