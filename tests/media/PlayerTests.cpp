@@ -27,6 +27,7 @@
 #include "framework/Forms.h"
 #include "framework/PngImage.h"
 #include "platform/WinUser.h"
+#include "media/FFDecoder.h"
 #include "media/FFLoad.h"
 #include "media/FFPlayPrivate.h"
 #include "tests/support/TestSupport.h"
@@ -624,6 +625,16 @@ TEST_F(PlayerTest, OpenRefusesWithoutLibraries) {
   EXPECT_EQ(noSDL.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+  // A failed load of SDL tells why and keeps no entry of the SDL before it.
+  auto player = NewPlayer();
+  const String fake = UTF8ToString(QV_TEST_FAKESDL);
+  EXPECT_FALSE(player->LoadSDLLib(ExtractFileDir(fake), ExtractFileName(fake)));
+  EXPECT_EQ(StringToUTF8(player->LastErrMsg()).rfind("Load function SDL_mutexP@", 0), 0u)
+      << StringToUTF8(player->LastErrMsg());
+  EXPECT_FALSE(player->SDLLibLoaded());
+  EXPECT_EQ(player->Priv().SDL.SDL_Init, nullptr);
+  EXPECT_FALSE(player->Open(UTF8ToString(clip)));
+  EXPECT_EQ(player->LastErrMsg(), u"sdl not loaded.");
 }
 
 // A form being designed loads nothing, not even from a folder that is not there.
@@ -719,6 +730,86 @@ TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
   player->Stop(true);
 }
 
+// SDL entries standing in for a start-up that fails: what the start-up saw
+// of the environment, and how often SDL was shut down.
+std::string gAudioDriverSeen, gVideoDriverSeen;
+int gSDLQuits = 0;
+decltype(&::SDL_Quit) gRealSDLQuit = nullptr;
+int FailingSDLInit(Uint32) {
+  const char* audio = getenv("SDL_AUDIODRIVER");
+  const char* video = getenv("SDL_VIDEODRIVER");
+  gAudioDriverSeen = audio ? audio : "";
+  gVideoDriverSeen = video ? video : "";
+  return -1;
+}
+const SDL_VideoInfo* NoVideoInfo() { return nullptr; }
+void CountedSDLQuit() {
+  ++gSDLQuits;
+  gRealSDLQuit();
+}
+
+// An SDL that does not start, or tells nothing of the display, ends the open
+// with the reason; what was started is shut down again, and without a
+// display no video information is asked for. The drivers of another system
+// leave SDL's choice to the environment the process was started with.
+TEST_F(PlayerTest, AnOpenWhoseSDLDoesNotStartSaysWhy) {
+  const std::string clip = ToneClip(0.2);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  const TSDLEntries real = p.SDL;
+  gRealSDLQuit = real.SDL_Quit;
+  player->SetAudioDriver(adWaveOut);
+  player->SetVideoDriver(vdGDI);
+  const String noInit = u"Could not initialize SDL with ScreenHandle(0): ";
+  const struct {
+    const char* Name;
+    bool FailInit, NoInfo, NoDisplay;
+    bool Opens;
+    int Quits;
+  } rows[] = {
+      {"start-up fails", true, false, false, false, 0},
+      {"no video information", false, true, false, false, 1},
+      {"no display, no question", false, true, true, true, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    gAudioDriverSeen = gVideoDriverSeen = "unseen";
+    gSDLQuits = 0;
+    player->SetDisableDisplay(row.NoDisplay);
+    player->SetDisableVideo(false);
+    p.SDL.SDL_Quit = &CountedSDLQuit;
+    if (row.FailInit) p.SDL.SDL_Init = &FailingSDLInit;
+    if (row.NoInfo) p.SDL.SDL_GetVideoInfo = &NoVideoInfo;
+    Log.Clear();
+    const bool opened = player->Open(UTF8ToString(clip));
+    const int quits = gSDLQuits;
+    p.SDL.SDL_Init = real.SDL_Init;
+    p.SDL.SDL_GetVideoInfo = real.SDL_GetVideoInfo;
+    EXPECT_EQ(opened, row.Opens) << StringToUTF8(player->LastErrMsg());
+    EXPECT_EQ(quits, row.Quits);
+    if (!row.Opens) {
+      EXPECT_EQ(player->LastErrMsg(),
+                row.FailInit ? noInit + UTF8ToString(real.SDL_GetError()) : String(u"SDL_GetVideoInfo() failed"));
+      const TLogLine last = Log.Last();
+      EXPECT_EQ(last.Text, player->LastErrMsg());
+      EXPECT_EQ(last.Level, llError);
+    }
+    if (row.FailInit) {
+      EXPECT_EQ(gAudioDriverSeen, "disk");
+      EXPECT_EQ(gVideoDriverSeen, "dummy");
+    }
+    EXPECT_EQ(player->DisableVideo(), row.NoDisplay);
+    player->Stop(true);
+    p.SDL.SDL_Quit = real.SDL_Quit;
+    EXPECT_EQ(player->PlayState(), psStop);
+  }
+  // What failed left nothing behind: the next open plays.
+  player->SetDisableDisplay(false);
+  player->SetDisableVideo(false);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  player->Stop(true);
+}
+
 // Generic options given by name reach the input and each stream's decoder,
 // by the kinds they are for.
 TEST_F(PlayerTest, OptionsGivenByNameReachTheInputAndTheDecoders) {
@@ -770,6 +861,10 @@ TEST_F(PlayerTest, PropertySettersCheckTheirValues) {
   }
   player.SetForceFrameRate(u"30000/1001");
   EXPECT_EQ(player.ForceFrameRate(), u"30000/1001");
+  // The hook's bitmaps and the current frame keep one depth.
+  player.SetVideoHookBitsPixel(32);
+  EXPECT_EQ(player.VideoHookBitsPixel(), 32);
+  EXPECT_EQ(player.Priv().FrameConv->BitsPixel(), 32);
   // Created by name as form descriptions do, with the defaults.
   TObject* made = FindClass(u"TZAZuzoru")->Create(nullptr);
   auto* z = dynamic_cast<TZAZuzoru*>(made);
@@ -1067,6 +1162,9 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
   EXPECT_EQ(player->VideoStreamIndex(), 0);
   EXPECT_EQ(player->AudioStreamIndex(), 1);
   EXPECT_EQ(player->SubtitleStreamIndex(), 2);
+  // The player's decoder reads the open file.
+  EXPECT_EQ(player->Decoder()->StreamCount(), 3);
+  EXPECT_EQ(player->Decoder()->SubtitleStreamCount(), 1);
   struct TRow {
     Integer Kind;  // 0 video, 1 audio, 3 subtitles
     Integer Index;
@@ -1089,6 +1187,8 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
   player->SetSubtitleStreamIndex(-1);
   EXPECT_EQ(player->SubtitleStreamIndex(), -1);
   player->Stop(true);
+  // It lets go of the file the stop closed.
+  EXPECT_EQ(player->Decoder()->FileHandle(), nullptr);
 }
 
 TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
@@ -1694,6 +1794,39 @@ TEST_F(PlayerTest, DisplayToActualRectScalesAndClipsToThePicture) {
   EXPECT_EQ(player->DisplayToActualRect(Rect(80, 60, 40, 30)), Rect(20, 15, 40, 30));
   // Outside the picture: empty, at the edge it was clipped to.
   EXPECT_EQ(player->DisplayToActualRect(Rect(400, 50, 500, 80)), Rect(160, 25, 160, 40));
+  player->Stop(true);
+}
+
+// While paused no new picture comes: a changed aspect is laid out at once
+// all the same, and the display mode cycles picture, waves, spectrum.
+TEST_F(PlayerTest, AChangedAspectIsLaidOutWhilePaused) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  player->SetScreenWidth(400);
+  player->SetScreenHeight(240);
+  auto displayRect = [&p] {
+    std::lock_guard guard(p.DisplayRectLock);
+    return Rect(p.DisplayRect[0], p.DisplayRect[1], p.DisplayRect[2], p.DisplayRect[3]);
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  ASSERT_TRUE(WaitUntil([&] { return displayRect() == Rect(40, 0, 360, 240); })) << displayRect().Left;
+  const struct {
+    Single Aspect;
+    TRect Expected;
+  } rows[] = {{-1, Rect(0, 0, 400, 240)}, {2.0f, Rect(0, 20, 400, 220)}, {0, Rect(40, 0, 360, 240)}};
+  for (const auto& row : rows) {
+    player->SetAspectRatio(row.Aspect);
+    EXPECT_TRUE(WaitUntil([&] { return displayRect() == row.Expected; }, 3000)) << row.Aspect;
+  }
+  EXPECT_TRUE(player->Paused());
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_NE(is, nullptr);
+  for (int mode : {1, 2, 0}) {
+    player->ToggleAudioDisplay();
+    EXPECT_EQ(is->show_mode, mode);
+  }
   player->Stop(true);
 }
 
