@@ -528,7 +528,9 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   if (!vp.Overlay) return bitmap;
   p.SDL.SDL_LockYUVOverlay(vp.Overlay);
   TAVPicture pict = FFPlay::OverlayPicture(vp.Overlay);
-  const bool ok = p.FrameConv->PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, vp.Height, vp.Width);
+  // The overlay's own size: the slot's takes the next picture's size before
+  // its overlay is made anew for it.
+  const bool ok = p.FrameConv->PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, vp.Overlay->h, vp.Overlay->w);
   p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
   if (ok)
     bitmap->Assign(p.FrameConv->Bitmap());

@@ -19,8 +19,10 @@ using HWND = HWND__*;
 
 enum TPlayState { psPlay, psPause, psResume, psStep, psStop, psEnd };
 enum TRepeatType { rtNone, rtStop, rtLoop, rtPause, rtRewind };
-// The drivers of another system; here every value leaves the choice to SDL
-// (and to SDL_AUDIODRIVER / SDL_VIDEODRIVER as the process was started).
+// The drivers of another system. Hosts ask for the output that every machine
+// there has (the application asks for waveOut); here that is the driver SDL
+// finds by itself, so every value leaves the choice to SDL (and to
+// SDL_AUDIODRIVER / SDL_VIDEODRIVER as the process was started).
 enum TAudioDriver { adDefault, adDirectSound, adWaveOut };
 enum TVideoDriver { vdDefault, vdDirectDraw, vdGDI };
 enum Tav_sync_type { AV_SYNC_AUDIO_MASTER, AV_SYNC_VIDEO_MASTER, AV_SYNC_EXTERNAL_CLOCK };
@@ -66,6 +68,9 @@ class TCustomPlayer : public TFFBaseComponent {
   void TogglePause();
   void StepToNextFrame();
   void Seek(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Int64 ATimeStamp);
+  // Seek by a distance in seconds. Not an overload of Seek: with one on
+  // Double, a call with a literal time stamp (Seek(flags, false, 0)) would
+  // be ambiguous.
   void SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Double ADelta);
   void FlushQueue();
   void ToggleAudioDisplay();

@@ -430,20 +430,27 @@ void AllocPicture(TVideoState* is) {
   TPlayerPrivate& p = player->Priv();
   TVideoPicture& vp = is->pictq[is->pictq_windex];
   VideoOpen(is, false);
-  if (vp.Overlay) p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
-  vp.Overlay = nullptr;
+  if (vp.Overlay) {
+    // The slot may hold the picture on screen, which CurrentFrame reads
+    // under the session lock: it is not freed under that read.
+    TSessionGuard session(p);
+    p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+    vp.Overlay = nullptr;
+  }
   FFAPI::av_frame_free(&vp.FilterBuffer);
   player->SetFrameWidth(vp.Width);
   player->SetFrameHeight(vp.Height);
-  if (p.Screen) vp.Overlay = p.SDL.SDL_CreateYUVOverlay(vp.Width, vp.Height, SDL_YV12_OVERLAY, p.Screen);
-  bool failed = !vp.Overlay || vp.Overlay->pitches[0] < vp.Width;
+  SDL_Overlay* overlay =
+      p.Screen ? p.SDL.SDL_CreateYUVOverlay(vp.Width, vp.Height, SDL_YV12_OVERLAY, p.Screen) : nullptr;
+  const bool failed = !overlay || overlay->pitches[0] < vp.Width;
+  if (failed && overlay) p.SDL.SDL_FreeYUVOverlay(overlay);
+  // Only a whole overlay is put in the slot, where CurrentFrame may find it.
+  vp.Overlay = failed ? nullptr : overlay;
   if (failed) {
     Log(player, llFatal,
         Format(u"Error: the video system does not support an image size of %dx%d pixels. Try using -lowres or -vf "
                u"\"scale=w:h\" to reduce the image size.",
                {vp.Width, vp.Height}));
-    if (vp.Overlay) p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
-    vp.Overlay = nullptr;
     PushQuitEvent(is);
   }
   TSDLLock lock(p.SDL, is->pictq_mutex);

@@ -27,6 +27,7 @@
 #include "framework/Forms.h"
 #include "framework/PngImage.h"
 #include "platform/WinUser.h"
+#include "media/FFDecoder.h"
 #include "media/FFLoad.h"
 #include "media/FFPlayPrivate.h"
 #include "tests/support/TestSupport.h"
@@ -624,6 +625,16 @@ TEST_F(PlayerTest, OpenRefusesWithoutLibraries) {
   EXPECT_EQ(noSDL.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.opt_default(u"probesize", u"5000"), 0);
   EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+  // A failed load of SDL tells why and keeps no entry of the SDL before it.
+  auto player = NewPlayer();
+  const String fake = UTF8ToString(QV_TEST_FAKESDL);
+  EXPECT_FALSE(player->LoadSDLLib(ExtractFileDir(fake), ExtractFileName(fake)));
+  EXPECT_EQ(StringToUTF8(player->LastErrMsg()).rfind("Load function SDL_mutexP@", 0), 0u)
+      << StringToUTF8(player->LastErrMsg());
+  EXPECT_FALSE(player->SDLLibLoaded());
+  EXPECT_EQ(player->Priv().SDL.SDL_Init, nullptr);
+  EXPECT_FALSE(player->Open(UTF8ToString(clip)));
+  EXPECT_EQ(player->LastErrMsg(), u"sdl not loaded.");
 }
 
 // A form being designed loads nothing, not even from a folder that is not there.
@@ -719,6 +730,86 @@ TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
   player->Stop(true);
 }
 
+// SDL entries standing in for a start-up that fails: what the start-up saw
+// of the environment, and how often SDL was shut down.
+std::string gAudioDriverSeen, gVideoDriverSeen;
+int gSDLQuits = 0;
+decltype(&::SDL_Quit) gRealSDLQuit = nullptr;
+int FailingSDLInit(Uint32) {
+  const char* audio = getenv("SDL_AUDIODRIVER");
+  const char* video = getenv("SDL_VIDEODRIVER");
+  gAudioDriverSeen = audio ? audio : "";
+  gVideoDriverSeen = video ? video : "";
+  return -1;
+}
+const SDL_VideoInfo* NoVideoInfo() { return nullptr; }
+void CountedSDLQuit() {
+  ++gSDLQuits;
+  gRealSDLQuit();
+}
+
+// An SDL that does not start, or tells nothing of the display, ends the open
+// with the reason; what was started is shut down again, and without a
+// display no video information is asked for. The drivers of another system
+// leave SDL's choice to the environment the process was started with.
+TEST_F(PlayerTest, AnOpenWhoseSDLDoesNotStartSaysWhy) {
+  const std::string clip = ToneClip(0.2);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  const TSDLEntries real = p.SDL;
+  gRealSDLQuit = real.SDL_Quit;
+  player->SetAudioDriver(adWaveOut);
+  player->SetVideoDriver(vdGDI);
+  const String noInit = u"Could not initialize SDL with ScreenHandle(0): ";
+  const struct {
+    const char* Name;
+    bool FailInit, NoInfo, NoDisplay;
+    bool Opens;
+    int Quits;
+  } rows[] = {
+      {"start-up fails", true, false, false, false, 0},
+      {"no video information", false, true, false, false, 1},
+      {"no display, no question", false, true, true, true, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    gAudioDriverSeen = gVideoDriverSeen = "unseen";
+    gSDLQuits = 0;
+    player->SetDisableDisplay(row.NoDisplay);
+    player->SetDisableVideo(false);
+    p.SDL.SDL_Quit = &CountedSDLQuit;
+    if (row.FailInit) p.SDL.SDL_Init = &FailingSDLInit;
+    if (row.NoInfo) p.SDL.SDL_GetVideoInfo = &NoVideoInfo;
+    Log.Clear();
+    const bool opened = player->Open(UTF8ToString(clip));
+    const int quits = gSDLQuits;
+    p.SDL.SDL_Init = real.SDL_Init;
+    p.SDL.SDL_GetVideoInfo = real.SDL_GetVideoInfo;
+    EXPECT_EQ(opened, row.Opens) << StringToUTF8(player->LastErrMsg());
+    EXPECT_EQ(quits, row.Quits);
+    if (!row.Opens) {
+      EXPECT_EQ(player->LastErrMsg(),
+                row.FailInit ? noInit + UTF8ToString(real.SDL_GetError()) : String(u"SDL_GetVideoInfo() failed"));
+      const TLogLine last = Log.Last();
+      EXPECT_EQ(last.Text, player->LastErrMsg());
+      EXPECT_EQ(last.Level, llError);
+    }
+    if (row.FailInit) {
+      EXPECT_EQ(gAudioDriverSeen, "disk");
+      EXPECT_EQ(gVideoDriverSeen, "dummy");
+    }
+    EXPECT_EQ(player->DisableVideo(), row.NoDisplay);
+    player->Stop(true);
+    p.SDL.SDL_Quit = real.SDL_Quit;
+    EXPECT_EQ(player->PlayState(), psStop);
+  }
+  // What failed left nothing behind: the next open plays.
+  player->SetDisableDisplay(false);
+  player->SetDisableVideo(false);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  player->Stop(true);
+}
+
 // Generic options given by name reach the input and each stream's decoder,
 // by the kinds they are for.
 TEST_F(PlayerTest, OptionsGivenByNameReachTheInputAndTheDecoders) {
@@ -770,6 +861,10 @@ TEST_F(PlayerTest, PropertySettersCheckTheirValues) {
   }
   player.SetForceFrameRate(u"30000/1001");
   EXPECT_EQ(player.ForceFrameRate(), u"30000/1001");
+  // The hook's bitmaps and the current frame keep one depth.
+  player.SetVideoHookBitsPixel(32);
+  EXPECT_EQ(player.VideoHookBitsPixel(), 32);
+  EXPECT_EQ(player.Priv().FrameConv->BitsPixel(), 32);
   // Created by name as form descriptions do, with the defaults.
   TObject* made = FindClass(u"TZAZuzoru")->Create(nullptr);
   auto* z = dynamic_cast<TZAZuzoru*>(made);
@@ -1067,6 +1162,9 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
   EXPECT_EQ(player->VideoStreamIndex(), 0);
   EXPECT_EQ(player->AudioStreamIndex(), 1);
   EXPECT_EQ(player->SubtitleStreamIndex(), 2);
+  // The player's decoder reads the open file.
+  EXPECT_EQ(player->Decoder()->StreamCount(), 3);
+  EXPECT_EQ(player->Decoder()->SubtitleStreamCount(), 1);
   struct TRow {
     Integer Kind;  // 0 video, 1 audio, 3 subtitles
     Integer Index;
@@ -1089,6 +1187,8 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
   player->SetSubtitleStreamIndex(-1);
   EXPECT_EQ(player->SubtitleStreamIndex(), -1);
   player->Stop(true);
+  // It lets go of the file the stop closed.
+  EXPECT_EQ(player->Decoder()->FileHandle(), nullptr);
 }
 
 TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
@@ -1471,6 +1571,66 @@ TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
   EXPECT_EQ(pts, -1);
 }
 
+// A picture of another size is on its way into the slot on screen: the slot
+// already has the new size, its overlay is still the old picture's. The
+// current frame is the picture on screen, whole, and its overlay is made
+// anew only once the host's read of it is over.
+TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  player->SetScreenWidth(320);
+  player->SetScreenHeight(240);
+  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  AVStream fakeVideo{};
+  AVCodecContext fakeDecoder{};
+  fakeDecoder.width = 64;
+  fakeDecoder.height = 48;
+  TVideoState is;
+  is.Owner = player.get();
+  is.video_st = &fakeVideo;
+  is.video_dec = &fakeDecoder;
+  is.width = 320;
+  is.height = 240;
+  is.pictq_mutex = p.SDL.SDL_CreateMutex();
+  is.pictq_cond = p.SDL.SDL_CreateCond();
+  TVideoPicture& vp = is.pictq[0];
+  SDL_Overlay* const onScreen = p.SDL.SDL_CreateYUVOverlay(64, 48, SDL_YV12_OVERLAY, p.Screen);
+  ASSERT_NE(onScreen, nullptr);
+  vp.Overlay = onScreen;
+  vp.Width = 160;
+  vp.Height = 120;
+  p.VideoState = &is;
+  Int64 pts;
+  TBitmap* frame = player->CurrentFrame(pts);
+  EXPECT_EQ(frame->Width(), 64);
+  EXPECT_EQ(frame->Height(), 48);
+  // The play thread makes the new overlay while the host reads the frame.
+  std::atomic<bool> allocated{false};
+  p.SessionLock.Acquire();
+  std::thread play([&] {
+    FFPlay::AllocPicture(&is);
+    allocated = true;
+  });
+  // Room for a free under the read to show: a slow machine can only hide it.
+  Sleep(200);
+  const bool freedUnderTheRead = allocated || vp.Overlay != onScreen;
+  p.SessionLock.Release();
+  play.join();
+  EXPECT_FALSE(freedUnderTheRead);
+  ASSERT_NE(vp.Overlay, nullptr);
+  EXPECT_EQ(vp.Overlay->w, 160);
+  EXPECT_EQ(player->CurrentFrame(pts)->Width(), 160);
+  p.VideoState = nullptr;
+  p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+  vp.Overlay = nullptr;
+  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+  p.SDL.SDL_DestroyCond(is.pictq_cond);
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
 // Pausing, resuming and stepping set their states; a step shows the next
 // picture and pauses again without a further state.
 TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
@@ -1634,6 +1794,39 @@ TEST_F(PlayerTest, DisplayToActualRectScalesAndClipsToThePicture) {
   EXPECT_EQ(player->DisplayToActualRect(Rect(80, 60, 40, 30)), Rect(20, 15, 40, 30));
   // Outside the picture: empty, at the edge it was clipped to.
   EXPECT_EQ(player->DisplayToActualRect(Rect(400, 50, 500, 80)), Rect(160, 25, 160, 40));
+  player->Stop(true);
+}
+
+// While paused no new picture comes: a changed aspect is laid out at once
+// all the same, and the display mode cycles picture, waves, spectrum.
+TEST_F(PlayerTest, AChangedAspectIsLaidOutWhilePaused) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  player->SetScreenWidth(400);
+  player->SetScreenHeight(240);
+  auto displayRect = [&p] {
+    std::lock_guard guard(p.DisplayRectLock);
+    return Rect(p.DisplayRect[0], p.DisplayRect[1], p.DisplayRect[2], p.DisplayRect[3]);
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  ASSERT_TRUE(WaitUntil([&] { return displayRect() == Rect(40, 0, 360, 240); })) << displayRect().Left;
+  const struct {
+    Single Aspect;
+    TRect Expected;
+  } rows[] = {{-1, Rect(0, 0, 400, 240)}, {2.0f, Rect(0, 20, 400, 220)}, {0, Rect(40, 0, 360, 240)}};
+  for (const auto& row : rows) {
+    player->SetAspectRatio(row.Aspect);
+    EXPECT_TRUE(WaitUntil([&] { return displayRect() == row.Expected; }, 3000)) << row.Aspect;
+  }
+  EXPECT_TRUE(player->Paused());
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_NE(is, nullptr);
+  for (int mode : {1, 2, 0}) {
+    player->ToggleAudioDisplay();
+    EXPECT_EQ(is->show_mode, mode);
+  }
   player->Stop(true);
 }
 
