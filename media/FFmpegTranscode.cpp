@@ -1110,14 +1110,20 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
     }
   } else {
     fileIndex = FCurrentInput;
+    // Once every stream of the segment is past the recording time, so are
+    // the later segments, whose times come after it: reading on would only
+    // drop their packets.
+    bool recording = false;
     for (TAVOutputStream* ost : Fost_table) {
       if (ost->file_index != FCurrentInput) continue;
+      recording = recording || !Finput_streams[ost->source_index]->is_past_recording_time;
       const Integer kind = KindOf(ost);
       if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
         fileIndex = -1;
         break;
       }
     }
+    if (!recording) fileIndex = -1;
   }
   return fileIndex;
 }

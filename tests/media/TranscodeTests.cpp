@@ -840,6 +840,39 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   EXPECT_NE(std::find(fileIndexes.begin(), fileIndexes.end(), 2), fileIndexes.end());
 }
 
+// A recording time that ends inside the first segment of a join ends the
+// run there: the later segments, whose times come after it, are not read
+// to their ends only to be dropped; a segment sought counts from there.
+TEST_F(TranscodeTest, AJoinEndsWithTheRecordingTimeAndCountsFromThePlacesSought) {
+  TCustomFFmpeg c(8);
+  for (int i = 0; i < 3; ++i) {
+    TClipSpec spec;
+    spec.Seconds = 2;
+    const std::string in = Dir + "/part" + std::to_string(i) + ".mkv";
+    MakeClip(in, spec);
+    if (i == 1) c.SetExtOption(u"ss", u"0.5");
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+  }
+  const std::string out = Path("joined.mkv");
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"acodec", u"mp2");
+  ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 5.5, 0.1);
+  c.SetExtOption(u"t", u"1");
+  Integer latest = 0;
+  c.FOnProgress = [&](TObject*, Integer file, Integer, Integer, Single, Single, Int64, Int64, Int64) {
+    latest = std::max(latest, file);
+  };
+  c.ReportInterval = 0;
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(latest, 0);
+  const TStreamReport* v = ReadBack(out).Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_NEAR(v->Duration, 1.0, 0.05);
+}
+
 // "ss" before an input seeks that input and leaves the outputs' start at 0:
 // the input's times start at the place sought, and "itsoffset" moves them
 // on from there, or, with "copyts", from the input's own clock. What the
@@ -872,6 +905,8 @@ TEST_F(TranscodeTest, AStartBeforeAnInputSeeksItAndAnOffsetMovesItsTimes) {
     if (t.CopyTs) c.SetExtOption(u"copyts", u"1");
     ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
     EXPECT_EQ(c.Fstart_time, 0);
+    // The progress runs against what is left after the place sought.
+    EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 1.0, 0.06);
     if (t.Copy) {
       c.SetExtOption(u"vcodec", u"copy");
       c.SetExtOption(u"acodec", u"copy");
