@@ -1044,6 +1044,10 @@ void TCustomFFmpeg::LogStreamMapping() {
 }
 
 void TCustomFFmpeg::SetupOutputs() {
+  // The outputs' times start at the start time: the progress runs against
+  // what they will hold, unless a recording time gave that length already.
+  if (Fstart_time > 0 && Frecording_time == std::numeric_limits<Int64>::max() && FTotalOutputDuration > 0)
+    FTotalOutputDuration = std::max<Int64>(FTotalOutputDuration - Fstart_time, 0);
   if (Frate_emu)
     for (TAVInputStream* ist : Finput_streams) ist->start = ClockMicroseconds();
 

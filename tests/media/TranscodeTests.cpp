@@ -945,6 +945,21 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
   const TDecoded pictures = DecodeAll(out, 0);
   ASSERT_FALSE(pictures.Pictures.empty());
   EXPECT_NEAR(pictures.Pictures[0][0], 25 * 3, 4);
+
+  // Without a length the window runs to the end, and so does the progress.
+  TCustomFFmpeg rest(4);
+  ASSERT_TRUE(rest.OpenInputFile(W(in)));
+  rest.SetExtOption(u"ss", u"1");
+  ASSERT_EQ(rest.OpenOutputFile(W(Path("rest.mkv"))), 1);
+  Int64 current = 0, total = 0;
+  rest.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64 ACurrent, Int64 ATotal) {
+    current = ACurrent;
+    total = ATotal;
+  };
+  Run(rest);
+  ASSERT_TRUE(rest.Finished()) << S(rest.FatalMessage());
+  EXPECT_NEAR(total / 1e6, 3.0, 0.06);
+  EXPECT_NEAR(current / 1e6, 3.0, 0.06);
 }
 
 // "dump" writes each packet read to the log, "hex" with its bytes.
