@@ -758,7 +758,9 @@ void TCustomFFmpeg::ResetOutputOptions() {
 }
 
 Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int AHandle) {
-  if (FJoinMode) {
+  // A join writes every segment through the first output's streams and
+  // header: it is the only output, not one beside another.
+  if (FJoinMode || (AJoin && Fnb_input_files > 1 && Fnb_output_files > 0)) {
     FLastErrMsg = u"Cannot join more than one output file.";
     return -1;
   }

@@ -1733,6 +1733,23 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
   qvTest::WriteFile(Path("garbage.avi"), std::string(4096, '\x5a'));
   EXPECT_FALSE(c.OpenInputFile(W(Path("garbage.avi"))));
   EXPECT_EQ(c.nb_input_files(), 0);
+
+  // A stream whose parameters the probe cannot find refuses the file,
+  // unless the log is asked to be quiet (a negative verbosity).
+  const std::string blank = Path("blank.h264");
+  qvTest::WriteFile(blank, std::string(4096, '\0'));
+  for (const Integer verbose : {0, -1}) {
+    SCOPED_TRACE(verbose);
+    TCustomFFmpeg p(4);
+    p.Fverbose = verbose;
+    p.SetExtOption(u"f", u"h264");
+    const bool opened = p.OpenInputFile(W(blank));
+    EXPECT_EQ(opened, verbose < 0);
+    if (!opened) {
+      EXPECT_EQ(S(p.LastErrMsg()), blank + ": could not find codec parameters");
+    }
+    EXPECT_EQ(p.nb_input_files(), opened ? 1 : 0);
+  }
 }
 
 TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
@@ -1814,6 +1831,21 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     EXPECT_TRUE(c.JoinMode());
     EXPECT_EQ(c.OpenOutputFile(W(Path("k.mkv"))), -1);
     EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
+  }
+  {
+    // Nor is a join the second output: the segments take the first output's
+    // streams and headers as theirs.
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(Path("l.mkv"))), 1);
+    EXPECT_EQ(c.OpenOutputFile(W(Path("m.mkv")), true), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
+    EXPECT_FALSE(c.JoinMode());
+    EXPECT_EQ(c.nb_output_files(), 1);
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_TRUE(ReadBack(Path("l.mkv")).Find(0));
   }
   {
     // An image sequence wants a number in its name, unless its muxer is
