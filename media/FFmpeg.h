@@ -101,6 +101,9 @@ struct TAVInputFile {
   // The place a start given before the file sought, in microseconds of the
   // file's clock; none when the file was not sought.
   Int64 sought = FFUtils::NoTimestamp;
+  // What the run reads of the file, in microseconds: its duration from the
+  // place sought on; no-timestamp when the file tells no duration.
+  Int64 Length() const;
 };
 
 struct TAVStreamMap {

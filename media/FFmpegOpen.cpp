@@ -567,18 +567,29 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   }
 
   if (isDVD) ApplyDVDTitle(ic, dvd);
-  if (ic->duration != AV_NOPTS_VALUE && ic->duration > FTotalOutputDuration) FTotalOutputDuration = ic->duration;
   Finput_files_ts_offset[Fnb_input_files] = Fcopy_ts ? Finput_ts_offset : Finput_ts_offset - timestamp;
   if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
 
   AddInputFile(ic, firstStream, customIO, queued);
-  Finput_files[Fnb_input_files - 1].sought = sought ? timestamp : NoPts;
+  TAVInputFile& added = Finput_files[Fnb_input_files - 1];
+  added.sought = sought ? timestamp : NoPts;
+  // The outputs' times start at the place sought, and so does the progress
+  // against this length: the whole file's would never be reached.
+  const Int64 length = added.Length();
+  if (length != NoPts && length > FTotalOutputDuration) FTotalOutputDuration = length;
   // A broadcast's clock may leap anywhere, so a jump among those packets
   // is loss only when the reader warned while it read them.
   if (probeWatch.Warned() && ic->pb && (ic->iformat->flags & AVFMT_TS_DISCONT))
     Finput_files[Fnb_input_files - 1].probe_damage_end = FFAPI::avio_seek(ic->pb, 0, SEEK_CUR);
   ResetInputOptions();
   return true;
+}
+
+Int64 TAVInputFile::Length() const {
+  if (!ctx || ctx->duration == AV_NOPTS_VALUE) return FFUtils::NoTimestamp;
+  if (sought == FFUtils::NoTimestamp) return ctx->duration;
+  const Int64 start = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+  return std::max<Int64>(ctx->duration - (sought - start), 0);
 }
 
 void TCustomFFmpeg::CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubtitle, bool& AHasData, bool AJoin) {
@@ -747,7 +758,9 @@ void TCustomFFmpeg::ResetOutputOptions() {
 }
 
 Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int AHandle) {
-  if (FJoinMode) {
+  // A join writes every segment through the first output's streams and
+  // header: it is the only output, not one beside another.
+  if (FJoinMode || (AJoin && Fnb_input_files > 1 && Fnb_output_files > 0)) {
     FLastErrMsg = u"Cannot join more than one output file.";
     return -1;
   }
@@ -1316,6 +1329,14 @@ void TCustomFFmpeg::NewDataStream(AVFormatContext* AContext, Integer AFileIndex)
 void TCustomFFmpeg::NewStream(Integer AKind, const String& AValue) {
   if (Fnb_output_files == 0) Fail(u"At least one output file must be specified");
   AVFormatContext* oc = Foutput_files[Fnb_output_files - 1];
+  // A raw output hands its adapter each packet as a picture of its first
+  // stream's size and format: the packets of another stream would come to
+  // it as pictures too.
+  if (RawOutput(Fnb_output_files - 1) && (AKind != 0 || oc->nb_streams > 0)) {
+    AnsiString* names[] = {&Fvideo_codec_name, &Faudio_codec_name, &Fdata_codec_name, &Fsubtitle_codec_name};
+    if (AKind >= 0 && AKind < 4) names[AKind]->clear();
+    Fail(u"A raw output carries one picture stream only");
+  }
   switch (AKind) {
     case 0: NewVideoStream(oc, Fnb_output_files - 1); break;
     case 1: NewAudioStream(oc, Fnb_output_files - 1); break;
@@ -1328,7 +1349,7 @@ void TCustomFFmpeg::SetupJoinOutputs() {
   if (!FJoinMode) return;
   Int64 total = 0;
   for (Integer i = 0; i < Fnb_input_files; ++i)
-    if (Finput_files[i].ctx->duration != AV_NOPTS_VALUE) total += Finput_files[i].ctx->duration;
+    if (Finput_files[i].Length() != NoPts) total += Finput_files[i].Length();
   FTotalOutputDuration = total == 0 ? -1 : total;
   AVFormatContext* oc = Foutput_files[Fnb_output_files - 1];
   const std::vector<TAVOutputStream*> first = Foutput_streams_for_file[0];

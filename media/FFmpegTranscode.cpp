@@ -1044,6 +1044,10 @@ void TCustomFFmpeg::LogStreamMapping() {
 }
 
 void TCustomFFmpeg::SetupOutputs() {
+  // The outputs' times start at the start time: the progress runs against
+  // what they will hold, unless a recording time gave that length already.
+  if (Fstart_time > 0 && Frecording_time == std::numeric_limits<Int64>::max() && FTotalOutputDuration > 0)
+    FTotalOutputDuration = std::max<Int64>(FTotalOutputDuration - Fstart_time, 0);
   if (Frate_emu)
     for (TAVInputStream* ist : Finput_streams) ist->start = ClockMicroseconds();
 
@@ -1110,14 +1114,20 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
     }
   } else {
     fileIndex = FCurrentInput;
+    // Once every stream of the segment is past the recording time, so are
+    // the later segments, whose times come after it: reading on would only
+    // drop their packets.
+    bool recording = false;
     for (TAVOutputStream* ost : Fost_table) {
       if (ost->file_index != FCurrentInput) continue;
+      recording = recording || !Finput_streams[ost->source_index]->is_past_recording_time;
       const Integer kind = KindOf(ost);
       if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
         fileIndex = -1;
         break;
       }
     }
+    if (!recording) fileIndex = -1;
   }
   return fileIndex;
 }

@@ -717,6 +717,33 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   for (Integer size : sizes) EXPECT_EQ(size, 64 * 48 * 3);
   EXPECT_FALSE(std::ifstream("ADAPTER=" + std::to_string(adapter.Handle())).good());
 
+  // Further streams would reach the adapter as pictures: sound, or pictures
+  // of another size, are refused, and the frames stay the pictures alone.
+  numbers.clear();
+  sizes.clear();
+  TCustomFFmpeg more(4);
+  ASSERT_TRUE(more.OpenInputFile(W(in)));
+  more.SetExtOption(u"f", u"rawrgb");
+  more.SetExtOption(u"s", u"64x48");
+  ASSERT_EQ(more.OpenOutputFile(Format(u"ADAPTER=%d", {adapter.Handle()})), 1) << S(more.LastErrMsg());
+  more.SetExtOption(u"acodec", u"mp2");
+  for (const char16_t* kind : {u"newaudio", u"newvideo", u"newsubtitle"}) {
+    SCOPED_TRACE(S(kind));
+    try {
+      more.SetExtOption(kind, u"");
+      ADD_FAILURE() << "accepted";
+    } catch (const FFmpegException& e) {
+      EXPECT_EQ(e.Message(), u"A raw output carries one picture stream only");
+    }
+  }
+  EXPECT_TRUE(more.Faudio_codec_name.empty());
+  EXPECT_EQ(more.Get_output_files(0)->nb_streams, 1u);
+  more.StartConvert(false);
+  ASSERT_TRUE(more.Finished()) << S(more.FatalMessage());
+  ASSERT_EQ(numbers.size(), 10u);
+  EXPECT_EQ(numbers.back(), 10);
+  for (Integer size : sizes) EXPECT_EQ(size, 64 * 48 * 3);
+
   for (const char16_t* name : {u"a=0", u"x=1"}) {
     TCustomFFmpeg bad(4);
     ASSERT_TRUE(bad.OpenInputFile(W(in)));

@@ -840,6 +840,39 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   EXPECT_NE(std::find(fileIndexes.begin(), fileIndexes.end(), 2), fileIndexes.end());
 }
 
+// A recording time that ends inside the first segment of a join ends the
+// run there: the later segments, whose times come after it, are not read
+// to their ends only to be dropped; a segment sought counts from there.
+TEST_F(TranscodeTest, AJoinEndsWithTheRecordingTimeAndCountsFromThePlacesSought) {
+  TCustomFFmpeg c(8);
+  for (int i = 0; i < 3; ++i) {
+    TClipSpec spec;
+    spec.Seconds = 2;
+    const std::string in = Dir + "/part" + std::to_string(i) + ".mkv";
+    MakeClip(in, spec);
+    if (i == 1) c.SetExtOption(u"ss", u"0.5");
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+  }
+  const std::string out = Path("joined.mkv");
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"acodec", u"mp2");
+  ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 5.5, 0.1);
+  c.SetExtOption(u"t", u"1");
+  Integer latest = 0;
+  c.FOnProgress = [&](TObject*, Integer file, Integer, Integer, Single, Single, Int64, Int64, Int64) {
+    latest = std::max(latest, file);
+  };
+  c.ReportInterval = 0;
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(latest, 0);
+  const TStreamReport* v = ReadBack(out).Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_NEAR(v->Duration, 1.0, 0.05);
+}
+
 // "ss" before an input seeks that input and leaves the outputs' start at 0:
 // the input's times start at the place sought, and "itsoffset" moves them
 // on from there, or, with "copyts", from the input's own clock. What the
@@ -872,6 +905,8 @@ TEST_F(TranscodeTest, AStartBeforeAnInputSeeksItAndAnOffsetMovesItsTimes) {
     if (t.CopyTs) c.SetExtOption(u"copyts", u"1");
     ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
     EXPECT_EQ(c.Fstart_time, 0);
+    // The progress runs against what is left after the place sought.
+    EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 1.0, 0.06);
     if (t.Copy) {
       c.SetExtOption(u"vcodec", u"copy");
       c.SetExtOption(u"acodec", u"copy");
@@ -910,6 +945,21 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
   const TDecoded pictures = DecodeAll(out, 0);
   ASSERT_FALSE(pictures.Pictures.empty());
   EXPECT_NEAR(pictures.Pictures[0][0], 25 * 3, 4);
+
+  // Without a length the window runs to the end, and so does the progress.
+  TCustomFFmpeg rest(4);
+  ASSERT_TRUE(rest.OpenInputFile(W(in)));
+  rest.SetExtOption(u"ss", u"1");
+  ASSERT_EQ(rest.OpenOutputFile(W(Path("rest.mkv"))), 1);
+  Int64 current = 0, total = 0;
+  rest.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64 ACurrent, Int64 ATotal) {
+    current = ACurrent;
+    total = ATotal;
+  };
+  Run(rest);
+  ASSERT_TRUE(rest.Finished()) << S(rest.FatalMessage());
+  EXPECT_NEAR(total / 1e6, 3.0, 0.06);
+  EXPECT_NEAR(current / 1e6, 3.0, 0.06);
 }
 
 // "dump" writes each packet read to the log, "hex" with its bytes.
@@ -1683,6 +1733,23 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
   qvTest::WriteFile(Path("garbage.avi"), std::string(4096, '\x5a'));
   EXPECT_FALSE(c.OpenInputFile(W(Path("garbage.avi"))));
   EXPECT_EQ(c.nb_input_files(), 0);
+
+  // A stream whose parameters the probe cannot find refuses the file,
+  // unless the log is asked to be quiet (a negative verbosity).
+  const std::string blank = Path("blank.h264");
+  qvTest::WriteFile(blank, std::string(4096, '\0'));
+  for (const Integer verbose : {0, -1}) {
+    SCOPED_TRACE(verbose);
+    TCustomFFmpeg p(4);
+    p.Fverbose = verbose;
+    p.SetExtOption(u"f", u"h264");
+    const bool opened = p.OpenInputFile(W(blank));
+    EXPECT_EQ(opened, verbose < 0);
+    if (!opened) {
+      EXPECT_EQ(S(p.LastErrMsg()), blank + ": could not find codec parameters");
+    }
+    EXPECT_EQ(p.nb_input_files(), opened ? 1 : 0);
+  }
 }
 
 TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
@@ -1764,6 +1831,21 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     EXPECT_TRUE(c.JoinMode());
     EXPECT_EQ(c.OpenOutputFile(W(Path("k.mkv"))), -1);
     EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
+  }
+  {
+    // Nor is a join the second output: the segments take the first output's
+    // streams and headers as theirs.
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(Path("l.mkv"))), 1);
+    EXPECT_EQ(c.OpenOutputFile(W(Path("m.mkv")), true), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
+    EXPECT_FALSE(c.JoinMode());
+    EXPECT_EQ(c.nb_output_files(), 1);
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_TRUE(ReadBack(Path("l.mkv")).Find(0));
   }
   {
     // An image sequence wants a number in its name, unless its muxer is
