@@ -443,7 +443,9 @@ int SDLCALL VideoThread(void* arg);
 int SDLCALL SubtitleThread(void* arg);
 // 0 with the graph made, else a negative code with the reason logged.
 int ConfigureVideoFilters(TVideoState* is);
-// pts in seconds; NAN when the picture has none.
+// pts in seconds; NAN when the picture has none. 0 queued (and the picture
+// event signalled), 1 not queued (of the position before a flush, or no
+// overlay), -1 the queue was aborted.
 int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos);
 void AllocPicture(TVideoState* is);
 void DisplayPicture(TVideoState* is);

@@ -716,9 +716,12 @@ void FlushQueues(TVideoState* is) {
   if (is->subtitle_stream >= 0) PutFlush(is, is->subtitleq);
   if (is->video_stream >= 0) {
     // Before the flush packet: the video thread may take it at once, and
-    // what it marks then must stay marked.
+    // what it marks then must stay marked. Under the ring's lock, where the
+    // video thread counts a picture and signals it.
+    p.SDL.SDL_LockMutex(is->pictq_mutex);
     is->seek_flushed = 0;
     p.PictEvent.ResetEvent();
+    p.SDL.SDL_UnlockMutex(is->pictq_mutex);
     PutFlush(is, is->videoq);
   }
   is->flush_req = 0;
