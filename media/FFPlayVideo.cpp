@@ -545,7 +545,6 @@ void VideoRefresh(TVideoState* is, bool advance) {
   TPlayerPrivate& p = player->Priv();
   bool dropped = false;
   if (is->video_st) {
-    const bool dropAll = is->seek_done;
     for (;;) {
       if (is->pictq_size == 0) {
         if (!advance) VideoDisplay(is);
@@ -554,6 +553,10 @@ void VideoRefresh(TVideoState* is, bool advance) {
       const Double t = SystemSeconds();
       TVideoPicture& vp = is->pictq[is->pictq_rindex];
       if (t < vp.TargetClock) return;
+      // Read for each picture, once it is seen queued: the video thread
+      // clears the mark before it queues the first picture after a seek,
+      // which is not to be dropped with those of the old position.
+      const bool dropAll = is->seek_done;
       is->video_current_pts = vp.PTS;
       is->video_current_pts_drift = vp.PTS - t;
       is->video_current_pos = vp.BytePos;
