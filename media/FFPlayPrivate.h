@@ -198,6 +198,11 @@ struct TVideoState {
   std::atomic<int> seek_paused{0};
   std::atomic<int> seek_done{0};
   std::atomic<int> seek_flushed{0};
+  // The video thread of the stream has ended (its filters failed, or its
+  // queue was aborted): no picture comes any more, and no wait is for one.
+  // Set under pictq_mutex with the picture event; cleared as the stream's
+  // next video thread is made.
+  std::atomic<int> video_ended{0};
   std::atomic<int> flush_req{0};
   Integer pictq_cindex = 0;
   TClockValue frame_delay{0};

@@ -369,6 +369,11 @@ int SDLCALL VideoThread(void* arg) {
     }
     staged.clear();
   }
+  {
+    TSDLLock lock(p.SDL, is->pictq_mutex);
+    is->video_ended = 1;
+    p.PictEvent.SetEvent();
+  }
   FreeFilters(is);
   FFAPI::av_frame_free(&decoded);
   FFAPI::av_frame_free(&filtered);

@@ -1538,6 +1538,20 @@ TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
   player->CurrentFrame(pts);
   EXPECT_EQ(player->FrameWidth(), 0);
   EXPECT_EQ(player->Priv().VideoState.load()->pictq_size.load(), 0);
+  // Nor does one come after a seek: a seek that waits for its picture ends
+  // all the same. Should it wait on, a watchdog stops the player.
+  std::atomic<bool> returned{false}, fired{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!returned) {
+      fired = true;
+      player->Stop(false);
+    }
+  });
+  player->Seek(TSeekFlags(), true, 500000);
+  returned = true;
+  watchdog.join();
+  EXPECT_FALSE(fired);
   player->Stop(true);
 }
 
