@@ -201,6 +201,11 @@ struct TVideoState {
   std::atomic<int> seek_paused{0};
   std::atomic<int> seek_done{0};
   std::atomic<int> seek_flushed{0};
+  // The video thread of the stream has ended (its filters failed, or its
+  // queue was aborted): no picture comes any more, and no wait is for one.
+  // Set under pictq_mutex with the picture event; cleared as the stream's
+  // next video thread is made.
+  std::atomic<int> video_ended{0};
   std::atomic<int> flush_req{0};
   Integer pictq_cindex = 0;
   TClockValue frame_delay{0};
@@ -446,7 +451,9 @@ int SDLCALL VideoThread(void* arg);
 int SDLCALL SubtitleThread(void* arg);
 // 0 with the graph made, else a negative code with the reason logged.
 int ConfigureVideoFilters(TVideoState* is);
-// pts in seconds; NAN when the picture has none.
+// pts in seconds; NAN when the picture has none. 0 queued (and the picture
+// event signalled), 1 not queued (of the position before a flush, or no
+// overlay), -1 the queue was aborted.
 int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos);
 void AllocPicture(TVideoState* is);
 void DisplayPicture(TVideoState* is);

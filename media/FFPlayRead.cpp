@@ -519,6 +519,7 @@ void StartVideoComponent(TVideoState* is, AVStream* st, AVCodecContext* dec, Int
   TPlayerPrivate& p = is->Owner->Priv();
   is->video_st = st;
   SetFrameDelay(is, st, dec);
+  is->video_ended = 0;
   PacketQueueInit(p.SDL, is->videoq);
   PacketQueuePut(p.SDL, is->videoq, p.flush_pkt, p.flush_pkt);
   is->video_stream = stream_index;
@@ -727,9 +728,12 @@ void FlushQueues(TVideoState* is) {
   if (is->subtitle_stream >= 0) PutFlush(is, is->subtitleq);
   if (is->video_stream >= 0) {
     // Before the flush packet: the video thread may take it at once, and
-    // what it marks then must stay marked.
+    // what it marks then must stay marked. Under the ring's lock, where the
+    // video thread counts a picture and signals it.
+    p.SDL.SDL_LockMutex(is->pictq_mutex);
     is->seek_flushed = 0;
-    p.PictEvent.ResetEvent();
+    if (!is->video_ended) p.PictEvent.ResetEvent();
+    p.SDL.SDL_UnlockMutex(is->pictq_mutex);
     PutFlush(is, is->videoq);
   }
   is->flush_req = 0;

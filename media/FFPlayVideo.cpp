@@ -82,9 +82,13 @@ void AdvanceRing(TVideoState* is) {
   p.SDL.SDL_CondSignal(is->pictq_cond);
 }
 
-// 1 a frame, 0 nothing usable now, -1 the queue was aborted, 2 the end of
-// input with every picture of the decoder out.
-int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
+// What GetVideoFrame gives.
+enum TGotFrame { gfAborted = -1, gfNothing = 0, gfFrame = 1, gfEnd = 2, gfFlushed = 3 };
+
+// A frame with its pts; nothing usable now; the queue was aborted; the end
+// of input with every picture of the decoder out; or a flush (a seek): what
+// lies behind the decoder is of the old position.
+TGotFrame GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
   TPlayerPrivate& p = is->Owner->Priv();
   TCustomPlayer* player = is->Owner;
   AVCodecContext* dec = is->video_dec;
@@ -97,13 +101,13 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
       is->skip_frames_index += 1;
       if (is->skip_frames_index >= is->skip_frames) {
         is->skip_frames_index -= std::max<Single>(is->skip_frames, 1.0f);
-        return 1;
+        return gfFrame;
       }
       FFAPI::av_frame_unref(frame);
       continue;
     }
     AVPacket pkt{};
-    if (PacketQueueGet(p.SDL, is->videoq, &pkt, true) < 0) return -1;
+    if (PacketQueueGet(p.SDL, is->videoq, &pkt, true) < 0) return gfAborted;
     if (IsFlushPacket(&pkt, p.flush_pkt)) {
       FFAPI::avcodec_flush_buffers(dec);
       {
@@ -119,13 +123,13 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
       is->skip_frames = 1;
       is->skip_frames_index = 0;
       is->seek_flushed = 1;
-      return 0;
+      return gfFlushed;
     }
     const bool empty = pkt.size == 0 && !pkt.data;
     if (empty && r == AVERROR_EOF) {
       // Every picture the decoder held back is out: the end is near.
       if (!is->EventEOF) CheckPosition(is, false);
-      return 2;
+      return gfEnd;
     }
     // The end of input drains the decoder: the pictures it held back (to
     // reorder them, or on its threads) come out through the loop above.
@@ -134,9 +138,12 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
   }
 }
 
-// Frames through the native stages from AFirst on; what comes out, owned by
-// the caller.
-std::vector<AVFrame*> RunNativeStages(TVideoState* is, size_t AFirst, std::vector<AVFrame*> AFrames) {
+// Puts a picture into the ring: 0 queued, 1 not, -1 the queue was aborted.
+int QueueOne(TVideoState* is, AVFrame* frame, Double pts) { return QueuePicture(is, frame, pts, frame->pkt_pos); }
+
+// Runs frames through the native stages from AFirst on; the caller owns
+// what comes out.
+std::vector<AVFrame*> RunStages(TVideoState* is, size_t AFirst, std::vector<AVFrame*> AFrames) {
   for (size_t k = AFirst; k < is->native_stages.size(); ++k) {
     std::vector<AVFrame*> out;
     for (AVFrame* f : AFrames) {
@@ -148,21 +155,18 @@ std::vector<AVFrame*> RunNativeStages(TVideoState* is, size_t AFirst, std::vecto
   return AFrames;
 }
 
-// At the end of input: the frames the stages still hold (a library segment
-// after a native stage may keep some back), each through the stages after
-// its own.
-std::vector<AVFrame*> FlushNativeStages(TVideoState* is) {
+// At the end of input: what the native stages still hold, each stage's
+// through the stages after it, in the chain's order.
+std::vector<AVFrame*> FlushStages(TVideoState* is) {
   std::vector<AVFrame*> all;
   for (size_t k = 0; k < is->native_stages.size(); ++k) {
     std::vector<AVFrame*> held;
     is->native_stages[k]->Flush(held);
-    for (AVFrame* f : RunNativeStages(is, k + 1, std::move(held))) all.push_back(f);
+    held = RunStages(is, k + 1, std::move(held));
+    all.insert(all.end(), held.begin(), held.end());
   }
   return all;
 }
-
-// Puts a picture into the ring; -1 when the queue was aborted.
-int QueueOne(TVideoState* is, AVFrame* frame, Double pts) { return QueuePicture(is, frame, pts, frame->pkt_pos); }
 
 // Makes the graph of the host's chain, led by the deinterlacer when asked;
 // AReport logs why it could not be made.
@@ -277,41 +281,53 @@ int SDLCALL VideoThread(void* arg) {
   std::vector<AVFrame*> staged;
   int ret = ConfigureVideoFilters(is);
   const AVRational tb = is->video_st->time_base;
-  // The filters were told of the end of input: they gave what they kept
-  // back, and are made anew for pictures after a seek.
-  bool filtersEnded = false, stagesFlushed = false;
+  // The filters are spent once told of the end of input (they gave what
+  // they kept back), or when a flush finds them holding pictures of the old
+  // position (a deinterlacer keeps one until the next comes): either way
+  // they are made anew for the next picture.
+  bool filtersSpent = false;
+  // A picture went into the filters since they were made.
+  bool filtersFed = false;
+  // The native stages gave what they held at the end of input.
+  bool stagesFlushed = false;
   while (ret >= 0) {
-    while (is->paused && !is->videoq.abort_request && !(is->seek_req && is->seek_paused) && !is->open_paused &&
-           !is->seek_done)
-      Sleep(10);
+    // Paused, a seek lets the thread go once its flush is queued
+    // (seek_done), not as it is asked: until then the thread would only
+    // decode pictures of the old position, and show them.
+    while (is->paused && !is->videoq.abort_request && !is->open_paused && !is->seek_done) Sleep(10);
     if (is->videoq.abort_request) break;
     // Pictures waiting in the sink come first; else decode one more.
     int r = FFAPI::av_buffersink_get_frame(is->out_video_filter, filtered);
-    if (r == AVERROR_EOF && filtersEnded && !stagesFlushed) {
+    if (r == AVERROR_EOF && filtersSpent && !stagesFlushed) {
       stagesFlushed = true;
-      staged = FlushNativeStages(is);
-    } else if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersEnded)) {
+      staged = FlushStages(is);
+    } else if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersSpent)) {
       Int64 pts = 0;
-      const int got = GetVideoFrame(is, decoded, pts);
-      if (got < 0) break;
-      if (got == 2 && !filtersEnded) {
+      const TGotFrame got = GetVideoFrame(is, decoded, pts);
+      if (got == gfAborted) break;
+      if (got == gfFlushed) {
+        filtersSpent = filtersSpent || filtersFed;
+        continue;
+      }
+      if (got == gfEnd && !filtersSpent) {
         // A filter may keep a picture back until the next one comes (the
         // deinterlacer does): at the end it gives it now.
-        filtersEnded = true;
+        filtersSpent = true;
+        stagesFlushed = false;
         if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
         continue;
       }
-      if (got != 1) continue;
-      if (filtersEnded) {
+      if (got != gfFrame) continue;
+      if (filtersSpent) {
         if ((ret = ConfigureVideoFilters(is)) < 0) {
           FFAPI::av_frame_unref(decoded);
           break;
         }
-        filtersEnded = false;
-        stagesFlushed = false;
+        filtersSpent = false;
       }
       decoded->pts = pts;
       if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, decoded, 0) < 0) break;
+      filtersFed = true;
       continue;
     } else if (r < 0) {
       break;
@@ -326,20 +342,20 @@ int SDLCALL VideoThread(void* arg) {
             Format(u"video_thread(): tb:%d/%d pts:%d -> tb:%d/%d pts:%d",
                    {sinkTb.num, sinkTb.den, from, tb.num, tb.den, static_cast<Int64>(filtered->pts)}));
       }
-      staged = RunNativeStages(is, 0, {FFAPI::av_frame_clone(filtered)});
+      staged = RunStages(is, 0, {FFAPI::av_frame_clone(filtered)});
       FFAPI::av_frame_unref(filtered);
     }
     for (AVFrame* frame : staged) {
-      if (ret >= 0) {
+      if (ret >= 0 && frame) {
         if (is->seek_done && is->seek_flushed) {
           is->seek_done = 0;
           is->seek_paused = 0;
         }
         const Double pts = frame->pts == AV_NOPTS_VALUE ? NAN : frame->pts * av_q2d(tb);
-        if (QueueOne(is, frame, pts) < 0) {
+        const int queued = QueueOne(is, frame, pts);
+        if (queued < 0) {
           ret = -1;
-        } else {
-          p.PictEvent.SetEvent();
+        } else if (queued == 0) {
           is->EventEOF = 0;
           if (!is->seek_req) p.Seeking = false;
           if (is->open_paused && ++is->open_paused > 2) {
@@ -351,6 +367,12 @@ int SDLCALL VideoThread(void* arg) {
       }
       FFAPI::av_frame_free(&frame);
     }
+    staged.clear();
+  }
+  {
+    TSDLLock lock(p.SDL, is->pictq_mutex);
+    is->video_ended = 1;
+    p.PictEvent.SetEvent();
   }
   FreeFilters(is);
   FFAPI::av_frame_free(&decoded);
@@ -380,6 +402,9 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
       p.SDL.SDL_CondWait(is->pictq_cond, is->pictq_mutex);
   }
   if (is->videoq.abort_request) return -1;
+  // A flush came while the picture waited for room: it is of the old
+  // position, and neither the hooks nor a wait for the seek see it.
+  if (!is->seek_flushed) return 1;
   TVideoPicture& vp = is->pictq[is->pictq_windex];
   if (!vp.Overlay || vp.Width != w || vp.Height != h) {
     vp.Allocated = 0;
@@ -417,12 +442,18 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
     p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
     vp.PTS = pts;
     vp.BytePos = pos;
-    if (++is->pictq_windex == VideoPictureQueueSize) is->pictq_windex = 0;
+    // Decided under the ring's lock, where a flush marks itself and resets
+    // the picture event: a picture counted before it is dropped by the
+    // refresh, and its signal is undone by the flush.
     TSDLLock lock(p.SDL, is->pictq_mutex);
+    if (!is->seek_flushed) return 1;
+    if (++is->pictq_windex == VideoPictureQueueSize) is->pictq_windex = 0;
     vp.TargetClock = ComputeTargetDelay(is, pts);
     is->pictq_size++;
+    p.PictEvent.SetEvent();
+    return 0;
   }
-  return 0;
+  return 1;
 }
 
 void AllocPicture(TVideoState* is) {
@@ -526,7 +557,6 @@ void VideoRefresh(TVideoState* is, bool advance) {
   TPlayerPrivate& p = player->Priv();
   bool dropped = false;
   if (is->video_st) {
-    const bool dropAll = is->seek_done;
     for (;;) {
       if (is->pictq_size == 0) {
         if (!advance) VideoDisplay(is);
@@ -535,6 +565,10 @@ void VideoRefresh(TVideoState* is, bool advance) {
       const Double t = SystemSeconds();
       TVideoPicture& vp = is->pictq[is->pictq_rindex];
       if (t < vp.TargetClock) return;
+      // Read for each picture, once it is seen queued: the video thread
+      // clears the mark before it queues the first picture after a seek,
+      // which is not to be dropped with those of the old position.
+      const bool dropAll = is->seek_done;
       is->video_current_pts = vp.PTS;
       is->video_current_pts_drift = vp.PTS - t;
       is->video_current_pos = vp.BytePos;

@@ -1459,10 +1459,24 @@ TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
   player->OnState = nullptr;
 }
 
+// The ways of a picture through the filters: as it is, through the
+// deinterlacer that leads the chain, and through one in a segment after a
+// native stage. The deinterlacer keeps a picture back until the next comes.
+struct TFilterPath {
+  const char* Name;
+  bool Deinterlace;
+  const char16_t* Filters;
+};
+const TFilterPath kFilterPaths[] = {
+    {"as it is", false, u""},
+    {"deinterlaced", true, u""},
+    {"deinterlaced after a native stage", false, u"rotate=0,yadif"},
+};
+
 // A decoder holds pictures back (to reorder them, or on its threads) until
-// the end of input drains it, and so does the deinterlacer until the next
-// picture comes: every picture reaches the picture ring, and a seek at the
-// end shows pictures again.
+// the end of input drains it, and so do the filters until the next picture
+// comes: every picture reaches the picture ring, and a seek at the end
+// shows pictures again.
 TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   const std::string clip = Temp.Path().string() + "/held.mkv";
   TClipSpec spec = TClipSpec::Tiny(1);
@@ -1472,20 +1486,12 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   const size_t pictures = DecodeAll(clip, AVMEDIA_TYPE_VIDEO).Pictures.size();
   ASSERT_EQ(pictures, 10u);
   FFPlay::SetClock(FakeClock);
-  // The deinterlacer keeps a picture back until the next one comes: before
-  // the engine's own stages, and in a segment after one.
-  const struct {
-    const char* Name;
-    bool Deinterlace;
-    const char16_t* Chain;
-  } cases[] = {
-      {"as it is", false, u""}, {"deinterlaced", true, u""}, {"after a native stage", false, u"rotate=0,yadif"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+  for (const TFilterPath& path : kFilterPaths) {
+    SCOPED_TRACE(path.Name);
     gFakeNow = 1000000000;
     auto player = NewPlayer();
-    player->SetDeinterlace(c.Deinterlace);
-    player->SetVideoFilters(c.Chain);
+    player->SetDeinterlace(path.Deinterlace);
+    player->SetVideoFilters(path.Filters);
     player->SetFrameHook(true);
     std::mutex lock;
     std::vector<Int64> hooked;
@@ -1513,6 +1519,52 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
     ASSERT_GT(hooked.size(), pictures);
     for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
     EXPECT_EQ(hooked[pictures], 0);
+  }
+}
+
+// A seek finds pictures of the old position in the decoder and the filters
+// (the deinterlacer keeps one back, a rate that triples the pictures leaves
+// one in the sink when the player pauses): the pictures hooked and queued
+// after it are of the new place, also while paused, where the one picture
+// after the seek is all there is.
+TEST_F(PlayerTest, AfterASeekNoPictureOfTheOldPositionIsQueued) {
+  const std::string clip = Temp.Path().string() + "/seek.mkv";
+  TClipSpec spec = TClipSpec::Tiny(3);
+  spec.AudioCodec.clear();
+  MakeClip(clip, spec);
+  FFPlay::SetClock(FakeClock);
+  std::vector<TFilterPath> paths(std::begin(kFilterPaths), std::end(kFilterPaths));
+  paths.push_back({"three pictures for one", false, u"fps=30"});
+  for (const TFilterPath& path : paths) {
+    SCOPED_TRACE(path.Name);
+    gFakeNow = 1000000000;
+    auto player = NewPlayer();
+    player->SetDeinterlace(path.Deinterlace);
+    player->SetVideoFilters(path.Filters);
+    player->SetFrameHook(true);
+    std::mutex lock;
+    std::vector<Int64> hooked;
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
+      std::lock_guard guard(lock);
+      hooked.push_back(pts);
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+    // Time goes on while paused: the pictures queued fall due and are shown.
+    gFakeNow += 1000000;
+    TVideoState* is = player->Priv().VideoState;
+    ASSERT_TRUE(WaitUntil([&] { return is->pictq_size == 0; }));
+    size_t before;
+    {
+      std::lock_guard guard(lock);
+      before = hooked.size();
+    }
+    // The wait ends once a picture of the new position is queued.
+    player->Seek(TSeekFlags(), true, 2000000);
+    player->Stop(true);
+    std::lock_guard guard(lock);
+    ASSERT_GT(hooked.size(), before);
+    for (size_t i = before; i < hooked.size(); ++i) EXPECT_GE(hooked[i], 2000000) << i;
   }
 }
 
@@ -1842,6 +1894,20 @@ TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
   player->CurrentFrame(pts);
   EXPECT_EQ(player->FrameWidth(), 0);
   EXPECT_EQ(player->Priv().VideoState.load()->pictq_size.load(), 0);
+  // Nor does one come after a seek: a seek that waits for its picture ends
+  // all the same. Should it wait on, a watchdog stops the player.
+  std::atomic<bool> returned{false}, fired{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!returned) {
+      fired = true;
+      player->Stop(false);
+    }
+  });
+  player->Seek(TSeekFlags(), true, 500000);
+  returned = true;
+  watchdog.join();
+  EXPECT_FALSE(fired);
   player->Stop(true);
 }
 
