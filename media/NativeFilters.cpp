@@ -252,22 +252,36 @@ Integer PlanarFormatFor(Integer APixFmt) {
   return AV_PIX_FMT_YUV420P;
 }
 
-AVFrame* ToPlanarYUV(const AVFrame* AFrame) {
+TPlanarConverter::~TPlanarConverter() {
+  if (FScaler) FFAPI::sws_freeContext(FScaler);
+}
+
+AVFrame* TPlanarConverter::Convert(const AVFrame* AFrame) {
   AVFrame* out = FFAPI::av_frame_alloc();
   if (!out) return nullptr;
   out->width = AFrame->width;
   out->height = AFrame->height;
   out->format = PlanarFormatFor(AFrame->format);
-  SwsContext* sws = nullptr;
-  if (FFAPI::av_frame_get_buffer(out, 0) < 0 ||
-      !(sws = FFAPI::sws_getCachedContext(
-            nullptr, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), AFrame->width,
-            AFrame->height, static_cast<AVPixelFormat>(out->format), SWS_BICUBIC, nullptr, nullptr, nullptr))) {
+  if (FFAPI::av_frame_get_buffer(out, 0) < 0) {
     FFAPI::av_frame_free(&out);
     return nullptr;
   }
-  FFAPI::sws_scale(sws, AFrame->data, AFrame->linesize, 0, AFrame->height, out->data, out->linesize);
-  FFAPI::sws_freeContext(sws);
+  // Made anew only when the frames change: the library's own check would
+  // miss every frame for some formats (full-range YUV, RGB with padding),
+  // as their scaler keeps the format it took them as.
+  if (!FScaler || AFrame->width != FWidth || AFrame->height != FHeight || AFrame->format != FFormat) {
+    FScaler = FFAPI::sws_getCachedContext(
+        FScaler, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), AFrame->width,
+        AFrame->height, static_cast<AVPixelFormat>(out->format), SWS_BICUBIC, nullptr, nullptr, nullptr);
+    FWidth = AFrame->width;
+    FHeight = AFrame->height;
+    FFormat = AFrame->format;
+  }
+  if (!FScaler) {
+    FFAPI::av_frame_free(&out);
+    return nullptr;
+  }
+  FFAPI::sws_scale(FScaler, AFrame->data, AFrame->linesize, 0, AFrame->height, out->data, out->linesize);
   FFAPI::av_frame_copy_props(out, AFrame);
   return out;
 }
@@ -337,8 +351,7 @@ bool TTwoValueStage::Configure(Integer AWidth, Integer AHeight, Integer APixFmt,
 bool TTwoValueStage::Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) {
   Integer first, second;
   const bool adjust = NativeStage::ReadTwoValues(Values, first, second);
-  AVFrame* f =
-      NativeStage::PixelFormatOk(AFrame->format) ? FFAPI::av_frame_clone(AFrame) : NativeStage::ToPlanarYUV(AFrame);
+  AVFrame* f = NativeStage::PixelFormatOk(AFrame->format) ? FFAPI::av_frame_clone(AFrame) : FPlanar.Convert(AFrame);
   // At neutral settings the frame goes on as a new reference to the same
   // pixels: copying it for nothing would cost a frame's bytes each time.
   if (!f || (adjust && FFAPI::av_frame_make_writable(f) < 0)) {

@@ -11,6 +11,7 @@
 struct AVFrame;
 struct AVFilterContext;
 struct AVFilterGraph;
+struct SwsContext;
 
 class TNativeVideoStage {
  public:
@@ -46,10 +47,25 @@ bool PixelFormatOk(Integer APixFmt);
 // The format a native stage works in for frames of APixFmt: the format
 // itself when the stages take it, else the planar YUV format nearest to it.
 Integer PlanarFormatFor(Integer APixFmt);
-// A frame in PlanarFormatFor(its format) with the frame's size and
-// properties; nullptr when memory runs out. Native stages convert other
-// formats with it first.
-AVFrame* ToPlanarYUV(const AVFrame* AFrame);
+
+// Turns frames into the planar YUV format that native stages take; a stage
+// converts other formats with it first. It keeps its scaler while the
+// frames' size and format stay: making one costs far more than a frame's
+// conversion, and a job's stages see every frame of a source.
+class TPlanarConverter {
+ public:
+  TPlanarConverter() = default;
+  ~TPlanarConverter();
+  TPlanarConverter(const TPlanarConverter&) = delete;
+  TPlanarConverter& operator=(const TPlanarConverter&) = delete;
+  // A frame in PlanarFormatFor(its format) with the frame's size and
+  // properties; nullptr when memory runs out.
+  AVFrame* Convert(const AVFrame* AFrame);
+
+ private:
+  SwsContext* FScaler = nullptr;
+  Integer FWidth = 0, FHeight = 0, FFormat = -1;
+};
 }  // namespace NativeStage
 
 namespace NativeStage {
@@ -83,4 +99,7 @@ class TTwoValueStage : public TNativeVideoStage {
 
  protected:
   virtual void Adjust(AVFrame* AFrame, Integer AFirst, Integer ASecond) = 0;
+
+ private:
+  NativeStage::TPlanarConverter FPlanar;
 };

@@ -60,7 +60,7 @@ class TRotateStage : public TNativeVideoStage {
     AVFrame* converted = nullptr;
     const AVFrame* in = AFrame;
     if (!NativeStage::PixelFormatOk(AFrame->format)) {
-      converted = NativeStage::ToPlanarYUV(AFrame);
+      converted = FPlanar.Convert(AFrame);
       if (!converted) return false;
       in = converted;
     }
@@ -115,6 +115,7 @@ class TRotateStage : public TNativeVideoStage {
  private:
   TGeometry FGeometry;
   Integer FInWidth = 0, FInHeight = 0;
+  NativeStage::TPlanarConverter FPlanar;
 };
 
 }  // namespace

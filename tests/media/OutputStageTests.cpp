@@ -12,6 +12,7 @@
 
 #include "MediaTestSupport.h"
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFUtils.h"
@@ -405,6 +406,94 @@ TEST_F(OutputStageTest, NativeStagesKeepTheChromaResolutionOfOtherFormats) {
   }
 }
 
+// A stage keeps one scaler for a run of frames of one size and format and
+// makes a new one at a change; each output is the one a stage meeting that
+// frame first would give.
+TEST_F(OutputStageTest, AStageKeepsItsScalerUntilTheFramesSizeOrFormatChanges) {
+  struct TFrameSpec {
+    AVPixelFormat Format;
+    int Width, Height, Seed;
+  };
+  const TFrameSpec frames[] = {{AV_PIX_FMT_RGB24, 8, 4, 1},        {AV_PIX_FMT_RGB24, 8, 4, 2},
+                               {AV_PIX_FMT_RGB24, 16, 6, 3},       {AV_PIX_FMT_YUV420P10LE, 16, 6, 4},
+                               {AV_PIX_FMT_YUV420P10LE, 16, 6, 5}, {AV_PIX_FMT_RGB24, 8, 4, 6}};
+  const int scalersMade = 4;
+  auto make = [](const TFrameSpec& ASpec) {
+    AVFrame* f = FFAPI::av_frame_alloc();
+    f->width = ASpec.Width;
+    f->height = ASpec.Height;
+    f->format = ASpec.Format;
+    EXPECT_GE(FFAPI::av_frame_get_buffer(f, 0), 0);
+    const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_get(ASpec.Format);
+    const bool wide = d->comp[0].depth > 8;
+    for (int plane = 0; plane < (d->flags & AV_PIX_FMT_FLAG_PLANAR ? 3 : 1); ++plane) {
+      const int rows = plane ? AV_CEIL_RSHIFT(ASpec.Height, d->log2_chroma_h) : ASpec.Height;
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < f->linesize[plane] / (wide ? 2 : 1); ++x) {
+          const int v = ASpec.Seed * 37 + x * (7 + plane) + y * 13;
+          uint8_t* at = f->data[plane] + y * f->linesize[plane];
+          if (wide)
+            reinterpret_cast<uint16_t*>(at)[x] = static_cast<uint16_t>(v & 0x3FF);
+          else
+            at[x] = static_cast<uint8_t>(v);
+        }
+    }
+    return f;
+  };
+  auto pixels = [](const AVFrame* AFrame) {
+    const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(AFrame->format));
+    std::string bytes;
+    for (int plane = 0; plane < 3; ++plane) {
+      const int rows = plane ? AV_CEIL_RSHIFT(AFrame->height, d->log2_chroma_h) : AFrame->height;
+      const int cols = plane ? AV_CEIL_RSHIFT(AFrame->width, d->log2_chroma_w) : AFrame->width;
+      for (int y = 0; y < rows; ++y)
+        bytes.append(reinterpret_cast<const char*>(AFrame->data[plane] + y * AFrame->linesize[plane]), cols);
+    }
+    return bytes;
+  };
+  static int made;
+  static decltype(FFAPI::sws_getCachedContext) real;
+  real = FFAPI::sws_getCachedContext;
+  auto restore = ScopeExit([] { FFAPI::sws_getCachedContext = real; });
+  FFAPI::sws_getCachedContext = [](SwsContext* AContext, int ASrcW, int ASrcH, AVPixelFormat ASrcFormat, int ADstW,
+                                   int ADstH, AVPixelFormat ADstFormat, int AFlags, SwsFilter* ASrcFilter,
+                                   SwsFilter* ADstFilter, const double* AParam) {
+    ++made;
+    return real(AContext, ASrcW, ASrcH, ASrcFormat, ADstW, ADstH, ADstFormat, AFlags, ASrcFilter, ADstFilter, AParam);
+  };
+  String error;
+  for (const char16_t* filter : {u"nativeeq", u"rotate"}) {
+    SCOPED_TRACE(S(filter));
+    auto create = [&] {
+      return std::unique_ptr<TNativeVideoStage>(filter == String(u"rotate") ? vf_rotate::CreateStage(u"90", error)
+                                                                            : vf_eq::CreateStage(u"20:10", error));
+    };
+    std::unique_ptr<TNativeVideoStage> kept = create();
+    made = 0;
+    for (const TFrameSpec& spec : frames) {
+      SCOPED_TRACE(spec.Seed);
+      AVFrame* in = make(spec);
+      std::vector<AVFrame*> out;
+      ASSERT_TRUE(kept->Process(in, out));
+      const int keptMade = made;
+      std::unique_ptr<TNativeVideoStage> fresh = create();
+      AVFrame* expected = RunStage(fresh.get(), in);
+      made = keptMade;
+      ASSERT_EQ(out.size(), 1u);
+      ASSERT_TRUE(expected);
+      EXPECT_EQ(out[0]->format, expected->format);
+      EXPECT_EQ(out[0]->format, NativeStage::PlanarFormatFor(spec.Format));
+      EXPECT_EQ(out[0]->width, expected->width);
+      EXPECT_EQ(out[0]->height, expected->height);
+      EXPECT_EQ(pixels(out[0]), pixels(expected));
+      FFAPI::av_frame_free(&out[0]);
+      FFAPI::av_frame_free(&expected);
+      FFAPI::av_frame_free(&in);
+    }
+    EXPECT_EQ(made, scalersMade);
+  }
+}
+
 TEST_F(OutputStageTest, ASegmentThatChangesTheTimeBaseKeepsTheStagesStamps) {
   std::vector<TNativeVideoStage*> stages;
   String library, error;
@@ -479,6 +568,8 @@ TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames)
       // The library segment hands over RGB; the native stage converts it first.
       {"grey.mkv", {{u"vf", u"format=rgb24,nativehue=0:-100"}}, true},
       {"deinterlaced.mkv", {{u"deinterlace", u"1"}}, false},
+      // The deinterlacer after a native stage gives its last frame at the end.
+      {"held.mkv", {{u"vf", u"nativeeq=10:0,yadif"}}, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Out);
