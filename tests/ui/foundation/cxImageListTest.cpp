@@ -815,3 +815,115 @@ TEST(cxImageList, ChangesThroughTheFrameworksListStay) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.ImageInfos()->Count(), 0);
 }
+
+// A form may give the size after the images, as the application's own form
+// description puts its list's size after the format version: the images
+// read are of that size and stay, on both sides.
+TEST(cxImageList, ASizeReadAfterTheImagesKeepsThem) {
+  TcxImageList list(nullptr);
+  list.SetName(u"Images");
+  list.SetSize(32, 32);
+  auto strip = std::make_unique<TBitmap>();
+  strip->SetPixelFormat(pf32bit);
+  strip->SetSize(64, 32);
+  TRGBColors px(64 * 32);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = Shade(int(i % 64) / 32);
+  zqCore::SetBitmapPixels(strip->Handle(), px, true);
+  ASSERT_EQ(list.Add(strip.get(), nullptr), 0);
+  TMemoryStream written;
+  WriteComponentToStream(&written, &list);
+  const String text =
+      ObjectBinaryToText(std::string(static_cast<const char*>(written.Memory()), size_t(written.Size())));
+  const String size = u"  Height = 32\n  Width = 32\n";
+  const size_t at = text.find(size);
+  ASSERT_NE(at, String::npos);
+  String moved = text;
+  moved.erase(at, size.size());
+  moved.insert(moved.rfind(u"end"), size);
+  ASSERT_LT(moved.find(u"ImageInfo"), moved.find(u"Height"));
+  const std::string binary = ObjectTextToBinary(moved);
+  TMemoryStream s;
+  s.WriteBuffer(binary.data(), Integer(binary.size()));
+  s.SetPosition(0);
+  TcxImageList back(nullptr);
+  int changes = 0;
+  back.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  ReadComponentFromStream(&s, &back);
+  EXPECT_EQ(back.Width(), 32);
+  ASSERT_EQ(back.Count(), 2);
+  ASSERT_EQ(back.ImageInfos()->Count(), 2);
+  EXPECT_GT(changes, 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(back.ImageInfos()->Items(i)->Image()->Width(), 32) << i;
+    EXPECT_EQ(StoredPixel(back, i), Shade(i)) << i;
+    EXPECT_EQ(PlatformPixel(back, i), Shade(i)) << i;
+  }
+  // Outside loading a new size still drops them.
+  back.SetSize(16, 16);
+  EXPECT_EQ(back.ImageInfos()->Count(), 0);
+}
+
+// Stretched, the image is the unstretched one made larger, with or without
+// alpha blending: no colour of its own is taken for transparent, what it
+// leaves out shows what lies under it, and partial cover stays partial.
+TEST(cxImageList, AStretchedImageKeepsItsColoursAndItsTransparency) {
+  TBitmap halves;  // red on the left, blue on the right
+  halves.SetPixelFormat(pf24bit);
+  halves.SetSize(16, 16);
+  halves.Canvas()->Brush()->SetColor(clRed);
+  halves.Canvas()->FillRect({0, 0, 8, 16});
+  halves.Canvas()->Brush()->SetColor(clBlue);
+  halves.Canvas()->FillRect({8, 0, 16, 16});
+  TBitmap half;  // grey at half cover
+  half.SetPixelFormat(pf32bit);
+  half.SetSize(16, 16);
+  zqCore::SetBitmapPixels(half.Handle(), TRGBColors(16 * 16, 0x80808080u), true);
+  for (bool alpha : {true, false}) {
+    SCOPED_TRACE(alpha);
+    TcxImageList list(16, 16);
+    list.SetAlphaBlending(alpha);
+    ASSERT_EQ(list.Add(&halves, nullptr), 0);
+    ASSERT_EQ(list.AddMasked(KeyedSquare().get(), clFuchsia), 1);
+    ASSERT_EQ(list.Add(&half, nullptr), 2);
+    auto draw = [&](Integer AIndex, bool AEnabled = true, Integer ASize = 32) {
+      TcxBitmap32 target(32, 32);
+      target.cxCanvas()->FillRect(target.ClientRect(), TColor(RGB(0, 128, 0)));
+      list.Draw(target.Canvas(), {0, 0, ASize, ASize}, AIndex, true, false, AEnabled);
+      TRGBColors px;
+      zqCore::ReadBitmapPixels(target.Handle(), px, true);
+      for (Cardinal& p : px) p &= 0xFFFFFF;
+      return px;
+    };
+    TRGBColors px = draw(0);
+    EXPECT_EQ(px[16 * 32 + 2], 0xFF0000u);
+    EXPECT_EQ(px[31 * 32 + 14], 0xFF0000u);  // the image's bottom-left colour, as large
+    EXPECT_EQ(px[16 * 32 + 20], 0x0000FFu);
+    px = draw(1);
+    EXPECT_EQ(px[2 * 32 + 2], 0x008000u);
+    EXPECT_EQ(px[16 * 32 + 16], 0x0000FFu);
+    const Cardinal unstretched = draw(2, true, 16)[8 * 32 + 8];
+    EXPECT_NE(unstretched, 0x008000u);
+    px = draw(2);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(int((px[16 * 32 + 16] >> shift) & 0xFF), int((unstretched >> shift) & 0xFF), 2) << shift;
+    px = draw(0, false);  // disabled: grey, and the image is still there
+    const Cardinal grey = px[16 * 32 + 2];
+    EXPECT_NE(grey, 0x008000u);
+    EXPECT_EQ((grey >> 16) & 0xFF, (grey >> 8) & 0xFF);
+  }
+}
+
+// A cancel without an update leaves the lock at none: a later update still
+// reports its changes once.
+TEST(cxImageList, AnUnbalancedCancelLeavesUpdatesWorking) {
+  TcxImageList list(16, 16);
+  list.CancelUpdate();
+  int changes = 0;
+  list.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  list.BeginUpdate();
+  list.Add(Strip(1).get(), nullptr);
+  list.Add(Strip(1).get(), nullptr);
+  EXPECT_EQ(changes, 0);
+  list.EndUpdate();
+  EXPECT_EQ(changes, 1);
+}
