@@ -469,8 +469,9 @@ bool TcxImageList::IsLoading() const {
 }
 
 void TcxImageList::Loaded() {
-  TDragImageList::Loaded();
+  // Still loading: reading the list tells its users of no change, as before.
   if (Count() != FImages->Count()) Synchronize();
+  TDragImageList::Loaded();
 }
 
 bool TcxImageList::IsOwnHandle(HIMAGELIST Value) { return Value && HandleAllocated() && Value == Handle(); }

@@ -846,13 +846,10 @@ TEST(cxImageList, ASizeReadAfterTheImagesKeepsThem) {
   s.WriteBuffer(binary.data(), Integer(binary.size()));
   s.SetPosition(0);
   TcxImageList back(nullptr);
-  int changes = 0;
-  back.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
   ReadComponentFromStream(&s, &back);
   EXPECT_EQ(back.Width(), 32);
   ASSERT_EQ(back.Count(), 2);
   ASSERT_EQ(back.ImageInfos()->Count(), 2);
-  EXPECT_GT(changes, 0);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(back.ImageInfos()->Items(i)->Image()->Width(), 32) << i;
     EXPECT_EQ(StoredPixel(back, i), Shade(i)) << i;
