@@ -924,3 +924,21 @@ TEST(cxImageList, AnUnbalancedCancelLeavesUpdatesWorking) {
   list.EndUpdate();
   EXPECT_EQ(changes, 1);
 }
+
+// A stored image the platform refuses when the list is made again from its
+// stored images (one narrower than the list, as a stream may hold) is
+// dropped, so that every later image keeps its index on both sides.
+TEST(cxImageList, AnImageRefusedOnARebuildIsDropped) {
+  TcxImageList list(16, 16);
+  list.BeginUpdate();
+  list.ImageInfos()->Add(Strip(1, 8).get(), nullptr, clNone);
+  list.ImageInfos()->Add(Strip(2).get(), nullptr, clNone);
+  list.ImageInfos()->Add(Strip(1, 8).get(), nullptr, clNone);
+  list.EndUpdate();
+  ASSERT_EQ(list.Count(), 2);
+  ASSERT_EQ(list.ImageInfos()->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(StoredPixel(list, i), Shade(i)) << i;
+    EXPECT_EQ(PlatformPixel(list, i), Shade(i)) << i;
+  }
+}
