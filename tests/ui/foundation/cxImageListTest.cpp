@@ -942,3 +942,43 @@ TEST(cxImageList, AnImageRefusedOnARebuildIsDropped) {
     EXPECT_EQ(PlatformPixel(list, i), Shade(i)) << i;
   }
 }
+
+// Copies from another library list take its stored images of the range
+// asked, alpha and mask colour kept; a negative start is the first image, an
+// end beyond the list or negative the last.
+TEST(cxImageList, CopiedImagesKeepTheirStoredData) {
+  TcxImageList source(16, 16);
+  auto strip = Strip(2);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(strip->Handle(), px, true);
+  px[0] = 0x80402010;  // some alpha
+  zqCore::SetBitmapPixels(strip->Handle(), px, true);
+  source.Add(strip.get(), nullptr);
+  source.AddMasked(KeyedSquare().get(), clFuchsia);
+  struct TCase {
+    Integer Start, End;
+    int Expected[3];  // source indexes, -1 for none
+  } cases[] = {{-5, 0, {0, -1, -1}}, {1, 99, {1, 2, -1}}, {0, -1, {0, 1, 2}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Start);
+    TcxImageList copy(16, 16);
+    copy.CopyImages(&source, c.Start, c.End);
+    const int count = int(std::count_if(std::begin(c.Expected), std::end(c.Expected), [](int e) { return e >= 0; }));
+    ASSERT_EQ(copy.Count(), count);
+    ASSERT_EQ(copy.ImageInfos()->Count(), count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(StoredPixel(copy, i), StoredPixel(source, c.Expected[i])) << i;
+      EXPECT_EQ(copy.ImageInfos()->Items(i)->MaskColor(), source.ImageInfos()->Items(c.Expected[i])->MaskColor());
+    }
+  }
+  TcxImageList one(16, 16);
+  one.Add(Strip(1).get(), nullptr);
+  EXPECT_EQ(one.AddImage(&source, 2), 1);
+  EXPECT_EQ(one.ImageInfos()->Items(1)->MaskColor(), clFuchsia);
+  EXPECT_EQ(one.AddImage(&source, 3), -1);
+  EXPECT_EQ(one.AddImage(nullptr, 0), -1);
+  EXPECT_EQ(TcxImageList::GetPixelFormat(one.Handle()), 32);
+  TcxImageList empty(16, 16);
+  EXPECT_EQ(TcxImageList::GetPixelFormat(empty.Handle()), 0);
+  EXPECT_EQ(TcxImageList::GetPixelFormat(nullptr), 0);
+}
