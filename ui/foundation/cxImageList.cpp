@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "core/Filer.h"
 #include "core/ScopeGuard.h"
@@ -195,9 +197,7 @@ void TcxImageList::EndUpdate() {
 }
 
 void TcxImageList::Change() {
-  if (FLockCount > 0) return;
-  const TComponentState state = ComponentState();
-  if (state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying)) return;
+  if (FLockCount > 0 || IsLoading() || ComponentState().Contains(csDestroying)) return;
   // A rebuild that still leaves the counts apart would only rebuild again.
   if (Count() == FImages->Count() || FResynchronized)
     TDragImageList::Change();
@@ -455,9 +455,23 @@ void TcxImageList::SetSize(Integer AWidth, Integer AHeight) {
   AHeight = std::max(AHeight, 1);
   if (AWidth == Width() && AHeight == Height()) return;
   BeginUpdate();
-  Clear();
+  // A form may give the size after the images (as its own description puts
+  // them first): read, they are images of that size, not ones to drop. The
+  // platform list is made from them when loading ends.
+  if (!IsLoading()) Clear();
   TDragImageList::SetSize(AWidth, AHeight);
   EndUpdate();
+}
+
+bool TcxImageList::IsLoading() const {
+  const TComponentState state = ComponentState();
+  return state.Contains(csLoading) || state.Contains(csReading);
+}
+
+void TcxImageList::Loaded() {
+  // Still loading: reading the list tells its users of no change, as before.
+  if (Count() != FImages->Count()) Synchronize();
+  TDragImageList::Loaded();
 }
 
 bool TcxImageList::IsOwnHandle(HIMAGELIST Value) { return Value && HandleAllocated() && Value == Handle(); }
@@ -683,12 +697,56 @@ void TcxImageList::DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer A
                                this, nullptr);
   } else if (AStretch) {
     TcxBitmap image(Width(), Height(), pf32bit);
-    TDragImageList::DoDraw(AIndex, image.Canvas(), 0, 0, AStyle, true);
+    DrawStyledGlyph(AIndex, AStyle, image);
     cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, -1, nullptr,
                                &image);
   } else {
     TDragImageList::DoDraw(AIndex, ACanvas, glyph.Left, glyph.Top, AStyle, AEnabled);
   }
+}
+
+// Drawn over one background only, the glyph's transparent colour (its
+// bottom-left pixel) would take out a colour of the image itself: drawn over
+// black and over white, the two tell where the image covers what lies under
+// it, and how much. An image that only covers or leaves out gets a key
+// colour it does not use where it leaves out; one with partial cover
+// becomes an alpha glyph.
+void TcxImageList::DrawStyledGlyph(Integer AIndex, UINT AStyle, TcxBitmap& AGlyph) {
+  const size_t count = size_t(AGlyph.Width()) * size_t(AGlyph.Height());
+  TcxBitmap overWhite(AGlyph.Width(), AGlyph.Height(), pf32bit);
+  zqCore::SetBitmapPixels(AGlyph.Handle(), TRGBColors(count, 0), true);
+  zqCore::SetBitmapPixels(overWhite.Handle(), TRGBColors(count, 0xFFFFFF), true);
+  TDragImageList::DoDraw(AIndex, AGlyph.Canvas(), 0, 0, AStyle, true);
+  TDragImageList::DoDraw(AIndex, overWhite.Canvas(), 0, 0, AStyle, true);
+  TRGBColors pixels, white;
+  zqCore::ReadBitmapPixels(AGlyph.Handle(), pixels, true);
+  zqCore::ReadBitmapPixels(overWhite.Handle(), white, true);
+  std::vector<Byte> cover(pixels.size());
+  std::unordered_set<Cardinal> used;
+  bool partial = false;
+  for (size_t i = 0; i < pixels.size() && i < white.size(); ++i) {
+    Integer through = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      through += std::max(Integer((white[i] >> shift) & 0xFF) - Integer((pixels[i] >> shift) & 0xFF), 0);
+    cover[i] = Byte(255 - std::min((through + 1) / 3, 255));
+    pixels[i] &= 0xFFFFFF;
+    if (cover[i] == 255) used.insert(pixels[i]);
+    partial = partial || (cover[i] != 0 && cover[i] != 255);
+  }
+  Cardinal key = 0xFF00FF;
+  while (used.count(key)) key = (key - 1) & 0xFFFFFF;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const Cardinal a = cover[i];
+    if (!partial) {
+      if (a == 0) pixels[i] = key;
+    } else {
+      // Over black the colour came out multiplied by its cover, as an alpha
+      // glyph holds it.
+      pixels[i] |= a << 24;
+    }
+  }
+  zqCore::SetBitmapPixels(AGlyph.Handle(), pixels, true);
+  if (!partial) AGlyph.SetTransparentColor(TColor((key & 0xFF) << 16 | (key & 0xFF00) | key >> 16));
 }
 
 void TcxImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled) {
@@ -750,7 +808,9 @@ void TcxImageList::ReadImageInfo(TReader* Reader) {
   FImages->Clear();
   Reader->CheckValue(vaCollection);
   Reader->ReadCollection(FImages.get());
-  Synchronize();
+  // The size may still follow: made at the present one, the platform list
+  // would cut the images of another size into parts for good.
+  if (!IsLoading()) Synchronize();
 }
 
 void TcxImageList::WriteImageInfo(TWriter* Writer) { Writer->WriteCollection(FImages.get()); }

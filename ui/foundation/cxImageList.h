@@ -159,7 +159,10 @@ class TcxImageList : public TDragImageList {
   bool ResInstLoad(HMODULE AInstance, TResType AResType, const String& AName, TColor AMaskColor);
 
   void BeginUpdate() { ++FLockCount; }
-  void CancelUpdate() { --FLockCount; }
+  // Unbalanced, as EndUpdate: a lock below zero would never hold again.
+  void CancelUpdate() {
+    if (FLockCount > 0) --FLockCount;
+  }
   void EndUpdate();
 
   bool AlphaBlending() const { return FAlphaBlending; }
@@ -176,6 +179,8 @@ class TcxImageList : public TDragImageList {
 
  protected:
   void Change() override;
+  // The platform list is made from the images read.
+  void Loaded() override;
   // The loaders and the older form data bring a whole platform list: its
   // images become the stored ones.
   void AdoptHandle(HIMAGELIST Value) override;
@@ -183,6 +188,7 @@ class TcxImageList : public TDragImageList {
 
  private:
   void Initialize();
+  bool IsLoading() const;
   // The list's own copy of image AIndex when it serves reads (it keeps
   // alpha), with the mask to go with it; nil when the platform list serves.
   TcxImageInfo* OwnImageInfo(Integer AIndex, TcxBitmap*& AMask);
@@ -190,6 +196,9 @@ class TcxImageList : public TDragImageList {
   UINT DrawStyle() const;
   void DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,
                      bool AEnabled, UINT AStyle);
+  // The framework's drawing of image AIndex with AStyle as a glyph of
+  // AGlyph's size, its transparency kept.
+  void DrawStyledGlyph(Integer AIndex, UINT AStyle, TcxBitmap& AGlyph);
   void StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded);
   // What an add stores, unless the platform list is being rebuilt.
   void StoreAdded(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded);

@@ -815,3 +815,170 @@ TEST(cxImageList, ChangesThroughTheFrameworksListStay) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.ImageInfos()->Count(), 0);
 }
+
+// A form may give the size after the images, as the application's own form
+// description puts its list's size after the format version: the images
+// read are of that size and stay, on both sides.
+TEST(cxImageList, ASizeReadAfterTheImagesKeepsThem) {
+  TcxImageList list(nullptr);
+  list.SetName(u"Images");
+  list.SetSize(32, 32);
+  auto strip = std::make_unique<TBitmap>();
+  strip->SetPixelFormat(pf32bit);
+  strip->SetSize(64, 32);
+  TRGBColors px(64 * 32);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = Shade(int(i % 64) / 32);
+  zqCore::SetBitmapPixels(strip->Handle(), px, true);
+  ASSERT_EQ(list.Add(strip.get(), nullptr), 0);
+  TMemoryStream written;
+  WriteComponentToStream(&written, &list);
+  const String text =
+      ObjectBinaryToText(std::string(static_cast<const char*>(written.Memory()), size_t(written.Size())));
+  const String size = u"  Height = 32\n  Width = 32\n";
+  const size_t at = text.find(size);
+  ASSERT_NE(at, String::npos);
+  String moved = text;
+  moved.erase(at, size.size());
+  moved.insert(moved.rfind(u"end"), size);
+  ASSERT_LT(moved.find(u"ImageInfo"), moved.find(u"Height"));
+  const std::string binary = ObjectTextToBinary(moved);
+  TMemoryStream s;
+  s.WriteBuffer(binary.data(), Integer(binary.size()));
+  s.SetPosition(0);
+  TcxImageList back(nullptr);
+  ReadComponentFromStream(&s, &back);
+  EXPECT_EQ(back.Width(), 32);
+  ASSERT_EQ(back.Count(), 2);
+  ASSERT_EQ(back.ImageInfos()->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(back.ImageInfos()->Items(i)->Image()->Width(), 32) << i;
+    EXPECT_EQ(StoredPixel(back, i), Shade(i)) << i;
+    EXPECT_EQ(PlatformPixel(back, i), Shade(i)) << i;
+  }
+  // Outside loading a new size still drops them.
+  back.SetSize(16, 16);
+  EXPECT_EQ(back.ImageInfos()->Count(), 0);
+}
+
+// Stretched, the image is the unstretched one made larger, with or without
+// alpha blending: no colour of its own is taken for transparent, what it
+// leaves out shows what lies under it, and partial cover stays partial.
+TEST(cxImageList, AStretchedImageKeepsItsColoursAndItsTransparency) {
+  TBitmap halves;  // red on the left, blue on the right
+  halves.SetPixelFormat(pf24bit);
+  halves.SetSize(16, 16);
+  halves.Canvas()->Brush()->SetColor(clRed);
+  halves.Canvas()->FillRect({0, 0, 8, 16});
+  halves.Canvas()->Brush()->SetColor(clBlue);
+  halves.Canvas()->FillRect({8, 0, 16, 16});
+  TBitmap half;  // grey at half cover
+  half.SetPixelFormat(pf32bit);
+  half.SetSize(16, 16);
+  zqCore::SetBitmapPixels(half.Handle(), TRGBColors(16 * 16, 0x80808080u), true);
+  for (bool alpha : {true, false}) {
+    SCOPED_TRACE(alpha);
+    TcxImageList list(16, 16);
+    list.SetAlphaBlending(alpha);
+    ASSERT_EQ(list.Add(&halves, nullptr), 0);
+    ASSERT_EQ(list.AddMasked(KeyedSquare().get(), clFuchsia), 1);
+    ASSERT_EQ(list.Add(&half, nullptr), 2);
+    auto draw = [&](Integer AIndex, bool AEnabled = true, Integer ASize = 32) {
+      TcxBitmap32 target(32, 32);
+      target.cxCanvas()->FillRect(target.ClientRect(), TColor(RGB(0, 128, 0)));
+      list.Draw(target.Canvas(), {0, 0, ASize, ASize}, AIndex, true, false, AEnabled);
+      TRGBColors px;
+      zqCore::ReadBitmapPixels(target.Handle(), px, true);
+      for (Cardinal& p : px) p &= 0xFFFFFF;
+      return px;
+    };
+    TRGBColors px = draw(0);
+    EXPECT_EQ(px[16 * 32 + 2], 0xFF0000u);
+    EXPECT_EQ(px[31 * 32 + 14], 0xFF0000u);  // the image's bottom-left colour, as large
+    EXPECT_EQ(px[16 * 32 + 20], 0x0000FFu);
+    px = draw(1);
+    EXPECT_EQ(px[2 * 32 + 2], 0x008000u);
+    EXPECT_EQ(px[16 * 32 + 16], 0x0000FFu);
+    const Cardinal unstretched = draw(2, true, 16)[8 * 32 + 8];
+    EXPECT_NE(unstretched, 0x008000u);
+    px = draw(2);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(int((px[16 * 32 + 16] >> shift) & 0xFF), int((unstretched >> shift) & 0xFF), 2) << shift;
+    px = draw(0, false);  // disabled: grey, and the image is still there
+    const Cardinal grey = px[16 * 32 + 2];
+    EXPECT_NE(grey, 0x008000u);
+    EXPECT_EQ((grey >> 16) & 0xFF, (grey >> 8) & 0xFF);
+  }
+}
+
+// A cancel without an update leaves the lock at none: a later update still
+// reports its changes once.
+TEST(cxImageList, AnUnbalancedCancelLeavesUpdatesWorking) {
+  TcxImageList list(16, 16);
+  list.CancelUpdate();
+  int changes = 0;
+  list.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  list.BeginUpdate();
+  list.Add(Strip(1).get(), nullptr);
+  list.Add(Strip(1).get(), nullptr);
+  EXPECT_EQ(changes, 0);
+  list.EndUpdate();
+  EXPECT_EQ(changes, 1);
+}
+
+// A stored image the platform refuses when the list is made again from its
+// stored images (one narrower than the list, as a stream may hold) is
+// dropped, so that every later image keeps its index on both sides.
+TEST(cxImageList, AnImageRefusedOnARebuildIsDropped) {
+  TcxImageList list(16, 16);
+  list.BeginUpdate();
+  list.ImageInfos()->Add(Strip(1, 8).get(), nullptr, clNone);
+  list.ImageInfos()->Add(Strip(2).get(), nullptr, clNone);
+  list.ImageInfos()->Add(Strip(1, 8).get(), nullptr, clNone);
+  list.EndUpdate();
+  ASSERT_EQ(list.Count(), 2);
+  ASSERT_EQ(list.ImageInfos()->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(StoredPixel(list, i), Shade(i)) << i;
+    EXPECT_EQ(PlatformPixel(list, i), Shade(i)) << i;
+  }
+}
+
+// Copies from another library list take its stored images of the range
+// asked, alpha and mask colour kept; a negative start is the first image, an
+// end beyond the list or negative the last.
+TEST(cxImageList, CopiedImagesKeepTheirStoredData) {
+  TcxImageList source(16, 16);
+  auto strip = Strip(2);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(strip->Handle(), px, true);
+  px[0] = 0x80402010;  // some alpha
+  zqCore::SetBitmapPixels(strip->Handle(), px, true);
+  source.Add(strip.get(), nullptr);
+  source.AddMasked(KeyedSquare().get(), clFuchsia);
+  struct TCase {
+    Integer Start, End;
+    int Expected[3];  // source indexes, -1 for none
+  } cases[] = {{-5, 0, {0, -1, -1}}, {1, 99, {1, 2, -1}}, {0, -1, {0, 1, 2}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Start);
+    TcxImageList copy(16, 16);
+    copy.CopyImages(&source, c.Start, c.End);
+    const int count = int(std::count_if(std::begin(c.Expected), std::end(c.Expected), [](int e) { return e >= 0; }));
+    ASSERT_EQ(copy.Count(), count);
+    ASSERT_EQ(copy.ImageInfos()->Count(), count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(StoredPixel(copy, i), StoredPixel(source, c.Expected[i])) << i;
+      EXPECT_EQ(copy.ImageInfos()->Items(i)->MaskColor(), source.ImageInfos()->Items(c.Expected[i])->MaskColor());
+    }
+  }
+  TcxImageList one(16, 16);
+  one.Add(Strip(1).get(), nullptr);
+  EXPECT_EQ(one.AddImage(&source, 2), 1);
+  EXPECT_EQ(one.ImageInfos()->Items(1)->MaskColor(), clFuchsia);
+  EXPECT_EQ(one.AddImage(&source, 3), -1);
+  EXPECT_EQ(one.AddImage(nullptr, 0), -1);
+  EXPECT_EQ(TcxImageList::GetPixelFormat(one.Handle()), 32);
+  TcxImageList empty(16, 16);
+  EXPECT_EQ(TcxImageList::GetPixelFormat(empty.Handle()), 0);
+  EXPECT_EQ(TcxImageList::GetPixelFormat(nullptr), 0);
+}
