@@ -397,6 +397,7 @@ int SDLCALL VideoThread(void* arg) {
   FFAPI::av_frame_free(&filtered);
   FFAPI::sws_freeContext(is->picture_convert_ctx);
   is->picture_convert_ctx = nullptr;
+  is->picture_stage.reset();
   return 0;
 }
 
