@@ -78,6 +78,10 @@ struct TSubPicture {
   Cardinal Serial = 0;
 };
 
+struct TFrameFree {
+  void operator()(AVFrame* f) const { FFAPI::av_frame_free(&f); }
+};
+
 // A double that several threads read and one writes.
 using TClockValue = std::atomic<Double>;
 
@@ -180,6 +184,10 @@ struct TVideoState {
   Integer out_width = 0, out_height = 0, out_pix_fmt = -1;
   AVRational out_sar{0, 1};
   SwsContext* picture_convert_ctx = nullptr;
+  // The next picture is made here, hooks included, and goes into its slot's
+  // overlay only once it is queued: that overlay may hold the picture on
+  // screen, which a flush meanwhile leaves there to be drawn again.
+  std::unique_ptr<AVFrame, TFrameFree> picture_stage;
   // The video thread and the refresh both adjust the ratio.
   std::atomic<Single> skip_frames{1.0f};
   Single skip_frames_index = 0;

@@ -73,6 +73,24 @@ void CallFrameHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Doub
   }
 }
 
+// The picture under way, of the overlay's size and format; none when it
+// cannot be had.
+AVFrame* StagePicture(TVideoState* is, Integer w, Integer h) {
+  AVFrame* stage = is->picture_stage.get();
+  if (stage && stage->width == w && stage->height == h) return stage;
+  is->picture_stage.reset(FFAPI::av_frame_alloc());
+  stage = is->picture_stage.get();
+  if (!stage) return nullptr;
+  stage->format = AV_PIX_FMT_YUV420P;
+  stage->width = w;
+  stage->height = h;
+  if (FFAPI::av_frame_get_buffer(stage, 0) < 0) {
+    is->picture_stage.reset();
+    return nullptr;
+  }
+  return stage;
+}
+
 // Drops every queued picture under the ring's lock and wakes the producer.
 void AdvanceRing(TVideoState* is) {
   TPlayerPrivate& p = is->Owner->Priv();
@@ -379,6 +397,7 @@ int SDLCALL VideoThread(void* arg) {
   FFAPI::av_frame_free(&filtered);
   FFAPI::sws_freeContext(is->picture_convert_ctx);
   is->picture_convert_ctx = nullptr;
+  is->picture_stage.reset();
   return 0;
 }
 
@@ -416,44 +435,56 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
     while (!vp.Allocated && !is->videoq.abort_request) p.SDL.SDL_CondWait(is->pictq_cond, is->pictq_mutex);
     if (is->videoq.abort_request) return -1;
   }
-  if (vp.Overlay) {
-    p.SDL.SDL_LockYUVOverlay(vp.Overlay);
-    TAVPicture dst = OverlayPicture(vp.Overlay);
-    const uint8_t* srcData[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
-    int srcLines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]};
-    if (player->VerticalFlip()) {
-      // Addressed from the last line upwards: the picture lands upside down.
-      const AVPixFmtDescriptor* desc = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-      for (int i = 0; i < 4 && srcData[i]; ++i) {
-        const bool chroma = desc && (i == 1 || i == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
-        const int lines = chroma ? AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h) : frame->height;
-        srcData[i] += static_cast<ptrdiff_t>(srcLines[i]) * (lines - 1);
-        srcLines[i] = -srcLines[i];
-      }
-    }
-    is->picture_convert_ctx = FFAPI::sws_getCachedContext(is->picture_convert_ctx, frame->width, frame->height,
-                                                          static_cast<AVPixelFormat>(frame->format), w, h,
-                                                          AV_PIX_FMT_YUV420P, p.ScalerFlags, nullptr, nullptr, nullptr);
-    if (is->picture_convert_ctx)
-      FFAPI::sws_scale(is->picture_convert_ctx, srcData, srcLines, 0, frame->height, dst.data, dst.linesize);
-    vp.BlendedSerial = 0;
-    CallVideoHook(is, dst, w, h, pts);
-    CallFrameHook(is, dst, w, h, pts);
-    p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
-    vp.PTS = pts;
-    vp.BytePos = pos;
-    // Decided under the ring's lock, where a flush marks itself and resets
-    // the picture event: a picture counted before it is dropped by the
-    // refresh, and its signal is undone by the flush.
-    TSDLLock lock(p.SDL, is->pictq_mutex);
-    if (!is->seek_flushed) return 1;
-    if (++is->pictq_windex == VideoPictureQueueSize) is->pictq_windex = 0;
-    vp.TargetClock = ComputeTargetDelay(is, pts);
-    is->pictq_size++;
-    p.PictEvent.SetEvent();
-    return 0;
+  if (!vp.Overlay) return 1;
+  AVFrame* stage = StagePicture(is, w, h);
+  if (!stage) return 1;
+  TAVPicture pict;
+  for (int i = 0; i < 3; ++i) {
+    pict.data[i] = stage->data[i];
+    pict.linesize[i] = stage->linesize[i];
   }
-  return 1;
+  const uint8_t* srcData[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
+  int srcLines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]};
+  if (player->VerticalFlip()) {
+    // Addressed from the last line upwards: the picture lands upside down.
+    const AVPixFmtDescriptor* desc = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    for (int i = 0; i < 4 && srcData[i]; ++i) {
+      const bool chroma = desc && (i == 1 || i == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
+      const int lines = chroma ? AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h) : frame->height;
+      srcData[i] += static_cast<ptrdiff_t>(srcLines[i]) * (lines - 1);
+      srcLines[i] = -srcLines[i];
+    }
+  }
+  is->picture_convert_ctx = FFAPI::sws_getCachedContext(is->picture_convert_ctx, frame->width, frame->height,
+                                                        static_cast<AVPixelFormat>(frame->format), w, h,
+                                                        AV_PIX_FMT_YUV420P, p.ScalerFlags, nullptr, nullptr, nullptr);
+  if (is->picture_convert_ctx)
+    FFAPI::sws_scale(is->picture_convert_ctx, srcData, srcLines, 0, frame->height, pict.data, pict.linesize);
+  CallVideoHook(is, pict, w, h, pts);
+  CallFrameHook(is, pict, w, h, pts);
+  // Decided under the ring's lock, where a flush marks itself and resets
+  // the picture event: a picture counted before it is dropped by the
+  // refresh, and its signal is undone by the flush. A picture not counted
+  // leaves the slot, which may be the one on screen, as it was.
+  TSDLLock lock(p.SDL, is->pictq_mutex);
+  if (!is->seek_flushed) return 1;
+  p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+  const TAVPicture dst = OverlayPicture(vp.Overlay);
+  for (int i = 0; i < 3; ++i) {
+    const Integer pw = i ? w / 2 : w, ph = i ? h / 2 : h;
+    for (Integer y = 0; y < ph; ++y)
+      std::memcpy(dst.data[i] + static_cast<ptrdiff_t>(y) * dst.linesize[i],
+                  pict.data[i] + static_cast<ptrdiff_t>(y) * pict.linesize[i], static_cast<size_t>(pw));
+  }
+  p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+  vp.BlendedSerial = 0;
+  vp.PTS = pts;
+  vp.BytePos = pos;
+  if (++is->pictq_windex == VideoPictureQueueSize) is->pictq_windex = 0;
+  vp.TargetClock = ComputeTargetDelay(is, pts);
+  is->pictq_size++;
+  p.PictEvent.SetEvent();
+  return 0;
 }
 
 void AllocPicture(TVideoState* is) {

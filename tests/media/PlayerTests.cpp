@@ -1683,6 +1683,68 @@ TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated
   p.SDL.SDL_Quit();
 }
 
+// A flush that comes while the video thread makes its next picture leaves
+// the picture on screen in its overlay: a repaint while paused, or the
+// current frame, shows it and not the picture of the old position thrown
+// away.
+TEST_F(PlayerTest, APictureThrownAwayByAFlushLeavesThePictureOnScreen) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  AVStream fakeVideo{};
+  AVCodecContext fakeDecoder{};
+  fakeDecoder.width = 64;
+  fakeDecoder.height = 48;
+  AVFrame* next = FFAPI::av_frame_alloc();
+  next->format = AV_PIX_FMT_YUV420P;
+  next->width = 64;
+  next->height = 48;
+  ASSERT_GE(FFAPI::av_frame_get_buffer(next, 0), 0);
+  for (int i = 0; i < 3; ++i)
+    std::memset(next->data[i], i ? 128 : 200, static_cast<size_t>(next->linesize[i]) * (i ? 24 : 48));
+  for (const bool flushed : {true, false}) {
+    SCOPED_TRACE(flushed ? "flushed meanwhile" : "queued");
+    TVideoState is;
+    is.Owner = player.get();
+    is.video_st = &fakeVideo;
+    is.video_dec = &fakeDecoder;
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    is.pictq_cond = p.SDL.SDL_CreateCond();
+    is.seek_flushed = 1;
+    TVideoPicture& vp = is.pictq[0];
+    vp.Overlay = p.SDL.SDL_CreateYUVOverlay(64, 48, SDL_YV12_OVERLAY, p.Screen);
+    ASSERT_NE(vp.Overlay, nullptr);
+    vp.Width = 64;
+    vp.Height = 48;
+    vp.PTS = 1.0;
+    std::memset(vp.Overlay->pixels[0], 50, static_cast<size_t>(vp.Overlay->pitches[0]) * 48);
+    // The picture on screen is in the slot the next picture is written to.
+    is.pictq_cindex = is.pictq_windex = 0;
+    player->SetFrameHook(true);
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) {
+      if (!flushed) return;
+      // What the read thread's flush does.
+      p.SDL.SDL_LockMutex(is.pictq_mutex);
+      is.seek_flushed = 0;
+      p.SDL.SDL_UnlockMutex(is.pictq_mutex);
+    };
+    EXPECT_EQ(FFPlay::QueuePicture(&is, next, 2.0, 1000), flushed ? 1 : 0);
+    EXPECT_EQ(is.pictq_size, flushed ? 0 : 1);
+    EXPECT_EQ(vp.Overlay->pixels[0][10 * vp.Overlay->pitches[0] + 10], flushed ? 50 : 200);
+    EXPECT_DOUBLE_EQ(vp.PTS, flushed ? 1.0 : 2.0);
+    player->OnFrameHook = nullptr;
+    p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+    vp.Overlay = nullptr;
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    p.SDL.SDL_DestroyCond(is.pictq_cond);
+  }
+  FFAPI::av_frame_free(&next);
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
 // Pausing, resuming and stepping set their states; a step shows the next
 // picture and pauses again without a further state.
 TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
