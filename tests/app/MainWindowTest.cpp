@@ -671,22 +671,73 @@ TEST_F(MainWindow, ADvdJobIsAuthoredUnderTheWaitWindowAndARefusedAuthoringFails)
   EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "refused.mpg"));
 }
 
+// The header dragged at its drawn dividers as a user drags them: each press a
+// second after the last, so that none is taken for a double click.
 TEST_F(MainWindow, TheHiddenColumnStaysNarrowAndTheProgressBarFollowsItsPanel) {
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
+  // a window wide enough for every column, so that the last divider lies in the list
+  const std::vector<TMonitorDesc> before = Drv->Monitors();
+  auto restore = ScopeExit([&] { Drv->SetMonitors(before); });
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1600, 900}, TRect{0, 0, 1600, 860}, 96, true, u"wide"}});
+  Form1->SetBounds(0, 0, 1400, 700);
+  Pump();
   HWND header = reinterpret_cast<HWND>(SendMessage(Form1->ListView1->Handle(), LVM_GETHEADER, 0, 0));
   ASSERT_NE(header, nullptr);
-  // a drag on the last divider is refused
-  RECT item{};
-  ASSERT_TRUE(SendMessage(header, HDM_GETITEMRECT, jcHidden, reinterpret_cast<LPARAM>(&item)));
-  POINT p{item.Right, (item.Top + item.Bottom) / 2};
-  ClientToScreen(header, &p);
-  Drv->MoveMouse(p.X + 1, p.Y);
-  Drv->PressButton();
-  Drv->MoveMouse(p.X + 60, p.Y);
-  Drv->ReleaseButton();
-  Pump();
-  EXPECT_LE(Form1->ListView1->Columns()->Items(jcHidden)->Width(), 1);
+  TListColumns* cols = Form1->ListView1->Columns();
+  // the header's answers to the presses that begin a resize
+  std::vector<std::pair<int, LRESULT>> begun;
+  const TWndMethod inner = Form1->ListView1->WindowProc();
+  Form1->ListView1->SetWindowProc([&](TMessage& M) {
+    inner(M);
+    const auto* nm = reinterpret_cast<const NMHEADERW*>(M.LParam);
+    if (M.Msg == WM_NOTIFY && (nm->hdr.code == HDN_BEGINTRACKW || nm->hdr.code == HDN_BEGINTRACKA))
+      begun.emplace_back(nm->iItem, M.Result);
+  });
+  auto unhook = ScopeExit([&] { Form1->ListView1->SetWindowProc(inner); });
+  // a point on a section's right divider, AOffset pixels from it, on the screen
+  auto divider = [&](Integer AColumn, Integer AOffset) {
+    RECT item{};
+    EXPECT_TRUE(SendMessage(header, HDM_GETITEMRECT, WPARAM(AColumn), reinterpret_cast<LPARAM>(&item)));
+    POINT p{item.Right + AOffset, (item.Top + item.Bottom) / 2};
+    ClientToScreen(header, &p);
+    EXPECT_EQ(WindowFromPoint(p), header) << AColumn;
+    return p;
+  };
+  // onto the divider (the cursor tells whether the header sees one there), press, two steps right, release
+  auto drag = [&](POINT AFrom, Integer ADistance, bool& ASizeCursor, bool& ACaptured) {
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(AFrom.X, AFrom.Y);
+    Pump();
+    ASizeCursor = Drv->Cursor() == LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE));
+    Drv->PressButton();
+    Pump();
+    Drv->MoveMouse(AFrom.X + ADistance / 2, AFrom.Y);
+    Pump();
+    ACaptured = GetCapture() == header;
+    Drv->MoveMouse(AFrom.X + ADistance, AFrom.Y);
+    Pump();
+    Drv->ReleaseButton();
+    Pump();
+  };
+  bool sizeCursor = false, captured = false;
+  // the last column a user may size follows the drag
+  drag(divider(jcElapsed, -2), 40, sizeCursor, captured);
+  EXPECT_TRUE(sizeCursor);
+  EXPECT_TRUE(captured);
+  EXPECT_EQ(cols->Items(jcElapsed)->Width(), 150);
+  ASSERT_EQ(begun.size(), 1u);
+  EXPECT_EQ(begun[0], (std::pair<int, LRESULT>{jcElapsed, 0}));
+  // the hidden one's divider is reached, its resize refused at the press, and it stays narrow
+  begun.clear();
+  drag(divider(jcHidden, 2), 60, sizeCursor, captured);
+  EXPECT_TRUE(sizeCursor);
+  EXPECT_FALSE(captured);
+  ASSERT_EQ(begun.size(), 1u);
+  EXPECT_EQ(begun[0], (std::pair<int, LRESULT>{jcHidden, 1}));
+  EXPECT_LE(cols->Items(jcHidden)->Width(), 1);
+  EXPECT_EQ(cols->Items(jcElapsed)->Width(), 150);
+  SavePicture("main-window-header-dragged.png");
   // a width given to it goes back to 1 when its cells are drawn
   Form1->ListView1->Columns()->Items(jcHidden)->SetWidth(40);
   Form1->ListView1->Repaint();
