@@ -58,6 +58,8 @@ void FixupDevice(const String& ALibName, HMODULE AHandle) {
   FFAPI::avdevice_register_all();
 }
 void UnfixDevice() { QV_AVDEVICE_ENTRIES(QV_UNBIND_ENTRY) }
+// Nothing is registered with the filter library once bound: it takes no
+// filters of ours, and the engine runs "rotate" by name in its chains.
 void FixupFilter(const String& ALibName, HMODULE AHandle) { QV_AVFILTER_ENTRIES(QV_BIND_ENTRY) }
 void UnfixFilter() { QV_AVFILTER_ENTRIES(QV_UNBIND_ENTRY) }
 void FixupFormat(const String& ALibName, HMODULE AHandle) { QV_AVFORMAT_ENTRIES(QV_BIND_ENTRY) }

@@ -229,16 +229,21 @@ TEST_F(OutputStageTest, RotateTurnsThePictureAndItsPixelShape) {
         EXPECT_EQ(out->data[plane][y * out->linesize[plane] + x], plane == 1 ? 90 : 200) << x << "," << y;
   FFAPI::av_frame_free(&out);
 
-  // A quarter turn clockwise: the input's left column becomes the top row.
-  std::unique_ptr<TNativeVideoStage> quarter(vf_rotate::CreateStage(u"90", error));
-  out = RunStage(quarter.get(), frame);
-  EXPECT_EQ(out->width, 4);
-  EXPECT_EQ(out->height, 8);
-  for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 4; ++j)
-      EXPECT_EQ(out->data[0][i * out->linesize[0] + j], frame->data[0][(3 - j) * frame->linesize[0] + i])
-          << j << "," << i;
-  FFAPI::av_frame_free(&out);
+  // A quarter turn clockwise: the input's left column becomes the top row;
+  // turned the other way (the job's "Left"), its right column.
+  for (const bool clockwise : {true, false}) {
+    SCOPED_TRACE(clockwise ? "90" : "270");
+    std::unique_ptr<TNativeVideoStage> quarter(vf_rotate::CreateStage(clockwise ? u"90" : u"270", error));
+    out = RunStage(quarter.get(), frame);
+    EXPECT_EQ(out->width, 4);
+    EXPECT_EQ(out->height, 8);
+    for (int i = 0; i < 8; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const int x = clockwise ? i : 7 - i, y = clockwise ? 3 - j : j;
+        EXPECT_EQ(out->data[0][i * out->linesize[0] + j], frame->data[0][y * frame->linesize[0] + x]) << j << "," << i;
+      }
+    FFAPI::av_frame_free(&out);
+  }
 
   std::unique_ptr<TNativeVideoStage> defaults(vf_rotate::CreateStage(u"", error));
   String e2;

@@ -1535,6 +1535,7 @@ TEST_F(PlayerTest, AfterASeekNoPictureOfTheOldPositionIsQueued) {
   FFPlay::SetClock(FakeClock);
   std::vector<TFilterPath> paths(std::begin(kFilterPaths), std::end(kFilterPaths));
   paths.push_back({"three pictures for one", false, u"fps=30"});
+  paths.push_back({"three pictures for one after a native stage", false, u"rotate=0,fps=30"});
   for (const TFilterPath& path : paths) {
     SCOPED_TRACE(path.Name);
     gFakeNow = 1000000000;
