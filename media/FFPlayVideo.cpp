@@ -526,7 +526,6 @@ void VideoRefresh(TVideoState* is, bool advance) {
   TPlayerPrivate& p = player->Priv();
   bool dropped = false;
   if (is->video_st) {
-    const bool dropAll = is->seek_done;
     for (;;) {
       if (is->pictq_size == 0) {
         if (!advance) VideoDisplay(is);
@@ -543,6 +542,10 @@ void VideoRefresh(TVideoState* is, bool advance) {
         next = is->pictq[(is->pictq_rindex + 1) % VideoPictureQueueSize].TargetClock;
       else
         next = vp.TargetClock + is->video_clock - vp.PTS;
+      // Read for each picture: the video thread clears it before it queues
+      // the first picture of the new position, which may come while this
+      // loop drops the last of the old one.
+      const bool dropAll = is->seek_done;
       const Integer framedrop = player->framedrop();
       if (((framedrop > 0 || (framedrop && is->audio_st)) && t > next && !is->IsDevice) || dropAll) {
         is->skip_frames = is->skip_frames * 1.05f;

@@ -1762,6 +1762,52 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
   }
 }
 
+// The refresh drops the last picture of the old position; meanwhile the
+// video thread ends the seek and queues the first picture of the new one.
+// That picture is shown, not dropped with the old ones: paused, no other
+// would come to replace the old picture on screen.
+Int64 gSeekEndsAtLook = 0;
+std::atomic<int>* gSeekDone = nullptr;
+Int64 ClockThatEndsTheSeek() {
+  if (--gSeekEndsAtLook == 0) *gSeekDone = 0;
+  return gFakeNow;
+}
+
+TEST_F(PlayerTest, TheFirstPictureOfTheNewPositionIsShownWhenTheSeekEndsDuringARefresh) {
+  FFPlay::SetClock(ClockThatEndsTheSeek);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  AVStream fakeVideo{};
+  TVideoState is;
+  is.Owner = player.get();
+  is.video_st = &fakeVideo;
+  is.pictq_mutex = p.SDL.SDL_CreateMutex();
+  is.pictq_cond = p.SDL.SDL_CreateCond();
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  is.subpq_cond = p.SDL.SDL_CreateCond();
+  // Slot 0: the old position's last picture; slot 1: the new position's first.
+  is.pictq[0].PTS = 0.4;
+  is.pictq[1].PTS = 1.0;
+  is.pictq[0].TargetClock = is.pictq[1].TargetClock = 99.0;
+  is.pictq_size = 2;
+  is.video_clock = 1.04;
+  is.seek_done = 1;
+  is.pictq_cindex = -1;
+  gSeekDone = &is.seek_done;
+  gSeekEndsAtLook = 2;  // the refresh looks at the clock once for each picture
+  FFPlay::VideoRefresh(&is, true);
+  EXPECT_EQ(is.pictq_cindex, 1);
+  EXPECT_DOUBLE_EQ(is.video_current_pts.load(), 1.0);
+  EXPECT_EQ(is.pictq_size.load(), 0);
+  gSeekDone = nullptr;
+  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+  p.SDL.SDL_DestroyCond(is.pictq_cond);
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  p.SDL.SDL_DestroyCond(is.subpq_cond);
+}
+
 TEST_F(PlayerTest, DisplayRectangleFollowsTheAspect) {
   struct TRow {
     const char* Name;
