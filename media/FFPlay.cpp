@@ -585,12 +585,17 @@ void TCustomPlayer::SetAspectRatio(Single AValue) {
 
 void TCustomPlayer::SetFrameWidth(Integer AValue) {
   if (AValue % 2 != 0) throw Exception(u"Frame size must be a multiple of 2");
-  FFrameWidth = AValue;
+  FFrameWidth = FRequestedFrameWidth = AValue;
 }
 
 void TCustomPlayer::SetFrameHeight(Integer AValue) {
   if (AValue % 2 != 0) throw Exception(u"Frame size must be a multiple of 2");
-  FFrameHeight = AValue;
+  FFrameHeight = FRequestedFrameHeight = AValue;
+}
+
+void TCustomPlayer::SetPictureSize(Integer AWidth, Integer AHeight) {
+  FFrameWidth = AWidth;
+  FFrameHeight = AHeight;
 }
 
 Integer TCustomPlayer::VideoHookBitsPixel() const { return FPriv->HookConv->BitsPixel(); }

@@ -224,6 +224,12 @@ class TEventThread;
 struct TPlayerPrivate {
   explicit TPlayerPrivate(TCustomPlayer* AOwner) : Owner(AOwner) {}
   TCustomPlayer* Owner;
+  // The size of the pictures shown, which FrameWidth and FrameHeight read
+  // while a file plays.
+  void SetPictureSize(Integer AWidth, Integer AHeight) { Owner->SetPictureSize(AWidth, AHeight); }
+  // The picture size raw inputs are asked for: the one the host set.
+  Integer RequestedFrameWidth() const { return Owner->FRequestedFrameWidth; }
+  Integer RequestedFrameHeight() const { return Owner->FRequestedFrameHeight; }
   TSDLLoader* SDLLoader = nullptr;
   TSDLEntries SDL;
   bool AutoLoadSDL = false;

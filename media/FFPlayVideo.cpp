@@ -438,8 +438,7 @@ void AllocPicture(TVideoState* is) {
     vp.Overlay = nullptr;
   }
   FFAPI::av_frame_free(&vp.FilterBuffer);
-  player->SetFrameWidth(vp.Width);
-  player->SetFrameHeight(vp.Height);
+  p.SetPictureSize(vp.Width, vp.Height);
   SDL_Overlay* overlay =
       p.Screen ? p.SDL.SDL_CreateYUVOverlay(vp.Width, vp.Height, SDL_YV12_OVERLAY, p.Screen) : nullptr;
   const bool failed = !overlay || overlay->pitches[0] < vp.Width;

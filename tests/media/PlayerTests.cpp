@@ -1631,6 +1631,44 @@ TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated
   p.SDL.SDL_Quit();
 }
 
+// FrameWidth and FrameHeight read the size of the pictures played; a raw
+// input is asked for the size the host set, not for that of a file played
+// in between.
+TEST_F(PlayerTest, ARawInputIsAskedForTheHostsSizeAfterAnotherFile) {
+  const std::string clip = VideoClip(Temp);
+  const std::string raw = Temp.Path().string() + "/small.yuv";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    const std::vector<char> picture(64 * 48 * 3 / 2, 100);
+    for (int i = 0; i < 10; ++i) out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+  }
+  auto player = NewPlayer();
+  Integer width = 0, height = 0;
+  player->OnFileOpen = [&](TObject*, Int64, Integer w, Integer h, Integer&, Integer&) {
+    width = w;
+    height = h;
+  };
+  player->SetFrameWidth(64);
+  player->SetFrameHeight(48);
+  const struct {
+    std::string File;
+    const char16_t* Format;
+    Integer Width, Height;
+  } rows[] = {{raw, u"rawvideo", 64, 48}, {clip, u"", 160, 120}, {raw, u"rawvideo", 64, 48}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.File);
+    player->SetForceFormat(row.Format);
+    ASSERT_TRUE(player->Open(UTF8ToString(row.File), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    EXPECT_EQ(width, row.Width);
+    EXPECT_EQ(height, row.Height);
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+    EXPECT_EQ(player->FrameWidth(), row.Width);
+    EXPECT_EQ(player->FrameHeight(), row.Height);
+    player->Stop(true);
+  }
+  player->OnFileOpen = nullptr;
+}
+
 // Pausing, resuming and stepping set their states; a step shows the next
 // picture and pauses again without a further state.
 TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
