@@ -380,6 +380,7 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
       p.SDL.SDL_CondWait(is->pictq_cond, is->pictq_mutex);
   }
   if (is->videoq.abort_request) return -1;
+  KeepShownPicture(is);
   TVideoPicture& vp = is->pictq[is->pictq_windex];
   if (!vp.Overlay || vp.Width != w || vp.Height != h) {
     vp.Allocated = 0;
@@ -492,6 +493,8 @@ void DisplayPicture(TVideoState* is) {
     if (is->subpq_size > 0) {
       TSubPicture& sp = is->subpq[is->subpq_rindex];
       if (vp.PTS >= sp.PTS + sp.sub.start_display_time / 1000.0 && vp.BlendedSerial != sp.Serial) {
+        // CurrentFrame may be reading this overlay.
+        std::lock_guard shownGuard(is->shown_lock);
         p.SDL.SDL_LockYUVOverlay(vp.Overlay);
         TAVPicture pict = OverlayPicture(vp.Overlay);
         for (unsigned i = 0; i < sp.sub.num_rects; i++) BlendSubtitle(pict, sp.sub.rects[i], vp.Width, vp.Height);
@@ -577,7 +580,7 @@ void VideoRefresh(TVideoState* is, bool advance) {
           }
         }
       }
-      is->pictq_cindex = is->pictq_rindex;
+      SetShownSlot(is, is->pictq_rindex);
       VideoDisplay(is);
       if (advance) AdvanceRing(is);
       break;

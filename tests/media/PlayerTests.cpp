@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1627,6 +1628,115 @@ TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated
   vp.Overlay = nullptr;
   p.SDL.SDL_DestroyMutex(is.pictq_mutex);
   p.SDL.SDL_DestroyCond(is.pictq_cond);
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
+// The ring hands the slot on screen back to the video thread once it is
+// shown: the next picture is written into it while the first one is still
+// on screen. The current frame is the picture on screen, with its time
+// stamp, whole, until the next one is shown. The video thread is held in
+// its frame hook, halfway through writing the next picture.
+TEST_F(PlayerTest, TheCurrentFrameStaysThePictureOnScreenWhileItsSlotIsWritten) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  AVStream fakeVideo{};
+  AVCodecContext fakeDecoder{};
+  fakeDecoder.width = 64;
+  fakeDecoder.height = 48;
+  TVideoState is;
+  is.Owner = player.get();
+  is.video_st = &fakeVideo;
+  is.video_dec = &fakeDecoder;
+  is.pictq_mutex = p.SDL.SDL_CreateMutex();
+  is.pictq_cond = p.SDL.SDL_CreateCond();
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  is.subpq_cond = p.SDL.SDL_CreateCond();
+  is.frame_delay = 0.04;
+  is.frame_timer = 100.0;
+  // A dark picture at 1 s is on screen in slot 0, which the ring gave back.
+  for (TVideoPicture& vp : is.pictq) {
+    vp.Overlay = p.SDL.SDL_CreateYUVOverlay(64, 48, SDL_YV12_OVERLAY, p.Screen);
+    ASSERT_NE(vp.Overlay, nullptr);
+    vp.Width = 64;
+    vp.Height = 48;
+    vp.Allocated = 1;
+  }
+  SDL_Overlay* shown = is.pictq[0].Overlay;
+  std::memset(shown->pixels[0], 60, static_cast<size_t>(shown->pitches[0]) * 48);
+  for (int i = 1; i < 3; ++i) std::memset(shown->pixels[i], 128, static_cast<size_t>(shown->pitches[i]) * 24);
+  is.pictq[0].PTS = 1.0;
+  p.VideoState = &is;
+  // The next picture, a bright one at 2 s.
+  AVFrame* next = FFAPI::av_frame_alloc();
+  next->format = AV_PIX_FMT_YUV420P;
+  next->width = 64;
+  next->height = 48;
+  ASSERT_EQ(FFAPI::av_frame_get_buffer(next, 0), 0);
+  std::memset(next->data[0], 200, static_cast<size_t>(next->linesize[0]) * 48);
+  for (int i = 1; i < 3; ++i) std::memset(next->data[i], 128, static_cast<size_t>(next->linesize[i]) * 24);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool inHook = false, release = false;
+  player->SetFrameHook(true);
+  player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) {
+    std::unique_lock guard(lock);
+    inHook = true;
+    changed.notify_all();
+    changed.wait_for(guard, std::chrono::seconds(10), [&] { return release; });
+  };
+  // The red of the current frame's first pixel and its time stamp.
+  auto current = [&](Int64& APTS) {
+    TBitmap* frame = player->CurrentFrame(APTS);
+    return frame->Width() == 64 ? static_cast<const uint8_t*>(frame->ScanLine(0))[2] : -1;
+  };
+  int queued = -2;
+  std::thread video([&] { queued = FFPlay::QueuePicture(&is, next, 2.0, 0); });
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(10), [&] { return inHook; }));
+  }
+  Int64 pts = 0;
+  const int whileWritten = current(pts);
+  const Int64 ptsWhileWritten = pts;
+  {
+    std::lock_guard guard(lock);
+    release = true;
+    changed.notify_all();
+  }
+  video.join();
+  EXPECT_EQ(queued, 0);
+  EXPECT_LT(whileWritten, 100);
+  EXPECT_EQ(ptsWhileWritten, 1000000);
+  // Queued, not shown yet: the picture on screen is still the dark one.
+  EXPECT_EQ(is.pictq_size.load(), 1);
+  EXPECT_LT(current(pts), 100);
+  EXPECT_EQ(pts, 1000000);
+  // Shown: the current frame is the bright picture.
+  gFakeNow = 200000000;
+  FFPlay::VideoRefresh(&is, true);
+  EXPECT_EQ(is.pictq_size.load(), 0);
+  EXPECT_GT(current(pts), 150);
+  EXPECT_EQ(pts, 2000000);
+  player->OnFrameHook = nullptr;
+  p.VideoState = nullptr;
+  FFAPI::av_frame_free(&next);
+  FFAPI::sws_freeContext(is.picture_convert_ctx);
+  is.picture_convert_ctx = nullptr;
+  for (TVideoPicture& vp : is.pictq) {
+    p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+    vp.Overlay = nullptr;
+  }
+  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+  p.SDL.SDL_DestroyCond(is.pictq_cond);
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  p.SDL.SDL_DestroyCond(is.subpq_cond);
   p.Screen = nullptr;
   p.SDL.SDL_Quit();
 }
