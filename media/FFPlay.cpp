@@ -523,21 +523,67 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   bitmap->SetSize(w, h);
   bitmap->Canvas()->Brush()->SetColor(clBlack);
   bitmap->Canvas()->FillRect(Rect(0, 0, w, h));
+  std::lock_guard shownGuard(is->shown_lock);
+  const TVideoState::TShownPicture& kept = is->shown;
   TVideoPicture& vp = is->pictq[is->pictq_cindex];
-  APTS = std::llround(vp.PTS * 1000000.0) - is->StartTime;
-  if (!vp.Overlay) return bitmap;
-  p.SDL.SDL_LockYUVOverlay(vp.Overlay);
-  TAVPicture pict = FFPlay::OverlayPicture(vp.Overlay);
-  // The overlay's own size: the slot's takes the next picture's size before
-  // its overlay is made anew for it.
-  const bool ok = p.FrameConv->PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, vp.Overlay->h, vp.Overlay->w);
-  p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+  APTS = std::llround((kept.Kept ? kept.PTS : vp.PTS) * 1000000.0) - is->StartTime;
+  bool ok;
+  if (kept.Kept) {
+    if (kept.Width == 0) return bitmap;
+    TAVPicture pict;
+    for (int i = 0; i < 3; ++i) {
+      pict.data[i] = const_cast<uint8_t*>(kept.Planes[i].data());
+      pict.linesize[i] = kept.Pitches[i];
+    }
+    ok = p.FrameConv->PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, kept.Height, kept.Width);
+  } else {
+    if (!vp.Overlay) return bitmap;
+    p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+    TAVPicture pict = FFPlay::OverlayPicture(vp.Overlay);
+    // The overlay's own size: the slot's takes the next picture's size before
+    // its overlay is made anew for it.
+    ok = p.FrameConv->PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, vp.Overlay->h, vp.Overlay->w);
+    p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+  }
   if (ok)
     bitmap->Assign(p.FrameConv->Bitmap());
   else
     bitmap->SetSize(0, 0);
   return bitmap;
 }
+
+namespace FFPlay {
+
+void KeepShownPicture(TVideoState* is) {
+  std::lock_guard guard(is->shown_lock);
+  TVideoState::TShownPicture& kept = is->shown;
+  if (kept.Kept || is->pictq_windex != is->pictq_cindex) return;
+  const TVideoPicture& vp = is->pictq[is->pictq_cindex];
+  kept.Kept = true;
+  kept.PTS = vp.PTS;
+  kept.Width = kept.Height = 0;
+  if (!vp.Overlay) return;  // nothing was shown from it yet
+  const TSDLEntries& sdl = is->Owner->Priv().SDL;
+  sdl.SDL_LockYUVOverlay(vp.Overlay);
+  const TAVPicture pict = OverlayPicture(vp.Overlay);
+  kept.Width = vp.Overlay->w;
+  kept.Height = vp.Overlay->h;
+  for (int i = 0; i < 3; ++i) {
+    const int lines = i == 0 ? kept.Height : (kept.Height + 1) / 2;
+    kept.Pitches[i] = pict.linesize[i];
+    kept.Planes[i].assign(pict.data[i],
+                          pict.data[i] + static_cast<size_t>(pict.linesize[i]) * static_cast<size_t>(lines));
+  }
+  sdl.SDL_UnlockYUVOverlay(vp.Overlay);
+}
+
+void SetShownSlot(TVideoState* is, Integer AIndex) {
+  std::lock_guard guard(is->shown_lock);
+  is->pictq_cindex = AIndex;
+  is->shown.Kept = false;
+}
+
+}  // namespace FFPlay
 
 TRect TCustomPlayer::DisplayToActualRect(const TRect& ADisplayRect) {
   TPlayerPrivate& p = *FPriv;
@@ -585,12 +631,17 @@ void TCustomPlayer::SetAspectRatio(Single AValue) {
 
 void TCustomPlayer::SetFrameWidth(Integer AValue) {
   if (AValue % 2 != 0) throw Exception(u"Frame size must be a multiple of 2");
-  FFrameWidth = AValue;
+  FFrameWidth = FRequestedFrameWidth = AValue;
 }
 
 void TCustomPlayer::SetFrameHeight(Integer AValue) {
   if (AValue % 2 != 0) throw Exception(u"Frame size must be a multiple of 2");
-  FFrameHeight = AValue;
+  FFrameHeight = FRequestedFrameHeight = AValue;
+}
+
+void TCustomPlayer::SetPictureSize(Integer AWidth, Integer AHeight) {
+  FFrameWidth = AWidth;
+  FFrameHeight = AHeight;
 }
 
 Integer TCustomPlayer::VideoHookBitsPixel() const { return FPriv->HookConv->BitsPixel(); }

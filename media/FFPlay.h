@@ -207,6 +207,8 @@ class TCustomPlayer : public TFFBaseComponent {
  private:
   friend struct TPlayerPrivate;
   void ResetPerFileSettings();
+  // The play thread tells the size of the pictures it shows.
+  void SetPictureSize(Integer AWidth, Integer AHeight);
   // Stop's work on an open session (or one that ends by itself).
   void StopSession(bool AWaitForStop);
   // Open from its SDL start-up on; the caller has marked the open, and
@@ -220,7 +222,11 @@ class TCustomPlayer : public TFFBaseComponent {
   Single FAspectRatio = 0;
   bool FDisableAudio = false, FDisableVideo = false, FDisableDisplay = false;
   Integer FScreenWidth = 0, FScreenHeight = 0;
+  // The size of the picture shown last (what the host set until then).
   Integer FFrameWidth = 0, FFrameHeight = 0;
+  // What the host set: raw inputs are asked for this size, never for the
+  // size of a file played before.
+  Integer FRequestedFrameWidth = 0, FRequestedFrameHeight = 0;
   String FVideoFilters;
   // The video thread switches it off when the deinterlacer cannot run.
   std::atomic<bool> FDeinterlace{false};

@@ -215,7 +215,22 @@ struct TVideoState {
   // next video thread is made.
   std::atomic<int> video_ended{0};
   std::atomic<int> flush_req{0};
+  // The slot on screen; the play thread changes it under shown_lock.
   Integer pictq_cindex = 0;
+  // The ring hands the slot on screen back to the video thread as soon as
+  // it is shown: before the next picture is written into it, the picture
+  // on screen is copied here, so that CurrentFrame reads it whole (and not
+  // a mix of two pictures) until another one is shown.
+  struct TShownPicture {
+    bool Kept = false;
+    Double PTS = 0;
+    Integer Width = 0, Height = 0;
+    std::vector<uint8_t> Planes[3];
+    int Pitches[3] = {};
+  } shown;
+  // Guards pictq_cindex, shown and the reads and writes of the overlay on
+  // screen by CurrentFrame and the display; taken with no other lock after it.
+  TCriticalSection shown_lock;
   TClockValue frame_delay{0};
   // The read side met the end of input and has not read past it since.
   bool eof = false;
@@ -237,6 +252,12 @@ class TEventThread;
 struct TPlayerPrivate {
   explicit TPlayerPrivate(TCustomPlayer* AOwner) : Owner(AOwner) {}
   TCustomPlayer* Owner;
+  // The size of the pictures shown, which FrameWidth and FrameHeight read
+  // while a file plays.
+  void SetPictureSize(Integer AWidth, Integer AHeight) { Owner->SetPictureSize(AWidth, AHeight); }
+  // The picture size raw inputs are asked for: the one the host set.
+  Integer RequestedFrameWidth() const { return Owner->FRequestedFrameWidth; }
+  Integer RequestedFrameHeight() const { return Owner->FRequestedFrameHeight; }
   TSDLLoader* SDLLoader = nullptr;
   TSDLEntries SDL;
   bool AutoLoadSDL = false;
@@ -478,6 +499,11 @@ void CalculateDisplayRect(Integer surfaceW, Integer surfaceH, Double aspect, Int
                           Integer& h);
 // The overlay's planes in Y, U, V order.
 TAVPicture OverlayPicture(SDL_Overlay* overlay);
+// The video thread is about to write into the slot at pictq_windex: when
+// it is the one on screen, that picture is kept for CurrentFrame first.
+void KeepShownPicture(TVideoState* is);
+// The play thread shows the picture of slot AIndex.
+void SetShownSlot(TVideoState* is, Integer AIndex);
 
 // ---- threads, events and the surface
 int SDLCALL RefreshThread(void* arg);

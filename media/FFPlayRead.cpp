@@ -98,9 +98,9 @@ int OpenInput(TVideoState* is) {
   FFUtils::ApplyOptions(p.Options, nullptr, ic, p.Options.avformat_opts, nullptr, FFUtils::OptDecoding);
   AVDictionary* opts = nullptr;
   FFAPI::av_dict_copy(&opts, p.Options.format_opts, 0);
-  if (player->FrameWidth() > 0 && player->FrameHeight() > 0)
+  if (p.RequestedFrameWidth() > 0 && p.RequestedFrameHeight() > 0)
     FFAPI::av_dict_set(&opts, "video_size",
-                       StringToUTF8(Format(u"%dx%d", {player->FrameWidth(), player->FrameHeight()})).c_str(), 0);
+                       StringToUTF8(Format(u"%dx%d", {p.RequestedFrameWidth(), p.RequestedFrameHeight()})).c_str(), 0);
   UnicodeProtocol::TFileNameBuffer name;
   UnicodeProtocol::FileNameToUTF8(is->filename, name);
   p.LastRead = SystemTime();

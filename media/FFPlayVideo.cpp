@@ -424,6 +424,7 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
   // A flush came while the picture waited for room: it is of the old
   // position, and neither the hooks nor a wait for the seek see it.
   if (!is->seek_flushed) return 1;
+  KeepShownPicture(is);
   TVideoPicture& vp = is->pictq[is->pictq_windex];
   if (!vp.Overlay || vp.Width != w || vp.Height != h) {
     vp.Allocated = 0;
@@ -500,8 +501,7 @@ void AllocPicture(TVideoState* is) {
     vp.Overlay = nullptr;
   }
   FFAPI::av_frame_free(&vp.FilterBuffer);
-  player->SetFrameWidth(vp.Width);
-  player->SetFrameHeight(vp.Height);
+  p.SetPictureSize(vp.Width, vp.Height);
   SDL_Overlay* overlay =
       p.Screen ? p.SDL.SDL_CreateYUVOverlay(vp.Width, vp.Height, SDL_YV12_OVERLAY, p.Screen) : nullptr;
   const bool failed = !overlay || overlay->pitches[0] < vp.Width;
@@ -555,6 +555,8 @@ void DisplayPicture(TVideoState* is) {
     if (is->subpq_size > 0) {
       TSubPicture& sp = is->subpq[is->subpq_rindex];
       if (vp.PTS >= sp.PTS + sp.sub.start_display_time / 1000.0 && vp.BlendedSerial != sp.Serial) {
+        // CurrentFrame may be reading this overlay.
+        std::lock_guard shownGuard(is->shown_lock);
         p.SDL.SDL_LockYUVOverlay(vp.Overlay);
         TAVPicture pict = OverlayPicture(vp.Overlay);
         for (unsigned i = 0; i < sp.sub.num_rects; i++) BlendSubtitle(pict, sp.sub.rects[i], vp.Width, vp.Height);
@@ -640,7 +642,7 @@ void VideoRefresh(TVideoState* is, bool advance) {
           }
         }
       }
-      is->pictq_cindex = is->pictq_rindex;
+      SetShownSlot(is, is->pictq_rindex);
       VideoDisplay(is);
       if (advance) AdvanceRing(is);
       break;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1746,6 +1747,155 @@ TEST_F(PlayerTest, APictureThrownAwayByAFlushLeavesThePictureOnScreen) {
   p.SDL.SDL_Quit();
 }
 
+// The ring hands the slot on screen back to the video thread once it is
+// shown: the next picture is written into it while the first one is still
+// on screen. The current frame is the picture on screen, with its time
+// stamp, whole, until the next one is shown. The video thread is held in
+// its frame hook, halfway through writing the next picture.
+TEST_F(PlayerTest, TheCurrentFrameStaysThePictureOnScreenWhileItsSlotIsWritten) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  AVStream fakeVideo{};
+  AVCodecContext fakeDecoder{};
+  fakeDecoder.width = 64;
+  fakeDecoder.height = 48;
+  TVideoState is;
+  is.Owner = player.get();
+  is.video_st = &fakeVideo;
+  is.video_dec = &fakeDecoder;
+  is.pictq_mutex = p.SDL.SDL_CreateMutex();
+  is.pictq_cond = p.SDL.SDL_CreateCond();
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  is.subpq_cond = p.SDL.SDL_CreateCond();
+  // The picture is of the current position: no flush is pending.
+  is.seek_flushed = 1;
+  is.frame_delay = 0.04;
+  is.frame_timer = 100.0;
+  // A dark picture at 1 s is on screen in slot 0, which the ring gave back.
+  for (TVideoPicture& vp : is.pictq) {
+    vp.Overlay = p.SDL.SDL_CreateYUVOverlay(64, 48, SDL_YV12_OVERLAY, p.Screen);
+    ASSERT_NE(vp.Overlay, nullptr);
+    vp.Width = 64;
+    vp.Height = 48;
+    vp.Allocated = 1;
+  }
+  SDL_Overlay* shown = is.pictq[0].Overlay;
+  std::memset(shown->pixels[0], 60, static_cast<size_t>(shown->pitches[0]) * 48);
+  for (int i = 1; i < 3; ++i) std::memset(shown->pixels[i], 128, static_cast<size_t>(shown->pitches[i]) * 24);
+  is.pictq[0].PTS = 1.0;
+  p.VideoState = &is;
+  // The next picture, a bright one at 2 s.
+  AVFrame* next = FFAPI::av_frame_alloc();
+  next->format = AV_PIX_FMT_YUV420P;
+  next->width = 64;
+  next->height = 48;
+  ASSERT_EQ(FFAPI::av_frame_get_buffer(next, 0), 0);
+  std::memset(next->data[0], 200, static_cast<size_t>(next->linesize[0]) * 48);
+  for (int i = 1; i < 3; ++i) std::memset(next->data[i], 128, static_cast<size_t>(next->linesize[i]) * 24);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool inHook = false, release = false;
+  player->SetFrameHook(true);
+  player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) {
+    std::unique_lock guard(lock);
+    inHook = true;
+    changed.notify_all();
+    changed.wait_for(guard, std::chrono::seconds(10), [&] { return release; });
+  };
+  // The red of the current frame's first pixel and its time stamp.
+  auto current = [&](Int64& APTS) {
+    TBitmap* frame = player->CurrentFrame(APTS);
+    return frame->Width() == 64 ? static_cast<const uint8_t*>(frame->ScanLine(0))[2] : -1;
+  };
+  int queued = -2;
+  std::thread video([&] { queued = FFPlay::QueuePicture(&is, next, 2.0, 0); });
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(10), [&] { return inHook; }));
+  }
+  Int64 pts = 0;
+  const int whileWritten = current(pts);
+  const Int64 ptsWhileWritten = pts;
+  {
+    std::lock_guard guard(lock);
+    release = true;
+    changed.notify_all();
+  }
+  video.join();
+  EXPECT_EQ(queued, 0);
+  EXPECT_LT(whileWritten, 100);
+  EXPECT_EQ(ptsWhileWritten, 1000000);
+  // Queued, not shown yet: the picture on screen is still the dark one.
+  EXPECT_EQ(is.pictq_size.load(), 1);
+  EXPECT_LT(current(pts), 100);
+  EXPECT_EQ(pts, 1000000);
+  // Shown: the current frame is the bright picture.
+  gFakeNow = 200000000;
+  FFPlay::VideoRefresh(&is, true);
+  EXPECT_EQ(is.pictq_size.load(), 0);
+  EXPECT_GT(current(pts), 150);
+  EXPECT_EQ(pts, 2000000);
+  player->OnFrameHook = nullptr;
+  p.VideoState = nullptr;
+  FFAPI::av_frame_free(&next);
+  FFAPI::sws_freeContext(is.picture_convert_ctx);
+  is.picture_convert_ctx = nullptr;
+  for (TVideoPicture& vp : is.pictq) {
+    p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+    vp.Overlay = nullptr;
+  }
+  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+  p.SDL.SDL_DestroyCond(is.pictq_cond);
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  p.SDL.SDL_DestroyCond(is.subpq_cond);
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
+// FrameWidth and FrameHeight read the size of the pictures played; a raw
+// input is asked for the size the host set, not for that of a file played
+// in between.
+TEST_F(PlayerTest, ARawInputIsAskedForTheHostsSizeAfterAnotherFile) {
+  const std::string clip = VideoClip(Temp);
+  const std::string raw = Temp.Path().string() + "/small.yuv";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    const std::vector<char> picture(64 * 48 * 3 / 2, 100);
+    for (int i = 0; i < 10; ++i) out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+  }
+  auto player = NewPlayer();
+  Integer width = 0, height = 0;
+  player->OnFileOpen = [&](TObject*, Int64, Integer w, Integer h, Integer&, Integer&) {
+    width = w;
+    height = h;
+  };
+  player->SetFrameWidth(64);
+  player->SetFrameHeight(48);
+  const struct {
+    std::string File;
+    const char16_t* Format;
+    Integer Width, Height;
+  } rows[] = {{raw, u"rawvideo", 64, 48}, {clip, u"", 160, 120}, {raw, u"rawvideo", 64, 48}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.File);
+    player->SetForceFormat(row.Format);
+    ASSERT_TRUE(player->Open(UTF8ToString(row.File), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    EXPECT_EQ(width, row.Width);
+    EXPECT_EQ(height, row.Height);
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+    EXPECT_EQ(player->FrameWidth(), row.Width);
+    EXPECT_EQ(player->FrameHeight(), row.Height);
+    player->Stop(true);
+  }
+  player->OnFileOpen = nullptr;
+}
+
 // Pausing, resuming and stepping set their states; a step shows the next
 // picture and pauses again without a further state.
 TEST_F(PlayerTest, PauseResumeAndStepSetTheirStates) {
@@ -1875,6 +2025,52 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     p.SDL.SDL_DestroyMutex(is.subpq_mutex);
     p.SDL.SDL_DestroyCond(is.subpq_cond);
   }
+}
+
+// The refresh drops the last picture of the old position; meanwhile the
+// video thread ends the seek and queues the first picture of the new one.
+// That picture is shown, not dropped with the old ones: paused, no other
+// would come to replace the old picture on screen.
+Int64 gSeekEndsAtLook = 0;
+std::atomic<int>* gSeekDone = nullptr;
+Int64 ClockThatEndsTheSeek() {
+  if (--gSeekEndsAtLook == 0) *gSeekDone = 0;
+  return gFakeNow;
+}
+
+TEST_F(PlayerTest, TheFirstPictureOfTheNewPositionIsShownWhenTheSeekEndsDuringARefresh) {
+  FFPlay::SetClock(ClockThatEndsTheSeek);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  AVStream fakeVideo{};
+  TVideoState is;
+  is.Owner = player.get();
+  is.video_st = &fakeVideo;
+  is.pictq_mutex = p.SDL.SDL_CreateMutex();
+  is.pictq_cond = p.SDL.SDL_CreateCond();
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  is.subpq_cond = p.SDL.SDL_CreateCond();
+  // Slot 0: the old position's last picture; slot 1: the new position's first.
+  is.pictq[0].PTS = 0.4;
+  is.pictq[1].PTS = 1.0;
+  is.pictq[0].TargetClock = is.pictq[1].TargetClock = 99.0;
+  is.pictq_size = 2;
+  is.video_clock = 1.04;
+  is.seek_done = 1;
+  is.pictq_cindex = -1;
+  gSeekDone = &is.seek_done;
+  gSeekEndsAtLook = 2;  // the refresh looks at the clock once for each picture
+  FFPlay::VideoRefresh(&is, true);
+  EXPECT_EQ(is.pictq_cindex, 1);
+  EXPECT_DOUBLE_EQ(is.video_current_pts.load(), 1.0);
+  EXPECT_EQ(is.pictq_size.load(), 0);
+  gSeekDone = nullptr;
+  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+  p.SDL.SDL_DestroyCond(is.pictq_cond);
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  p.SDL.SDL_DestroyCond(is.subpq_cond);
 }
 
 TEST_F(PlayerTest, DisplayRectangleFollowsTheAspect) {
