@@ -453,6 +453,8 @@ void TcxImageList::Delete(Integer AIndex) {
 void TcxImageList::SetSize(Integer AWidth, Integer AHeight) {
   AWidth = std::max(AWidth, 1);
   AHeight = std::max(AHeight, 1);
+  // A size the platform list refuses keeps the list and its images.
+  if (!qvImage::ImageListSizeAllowed(AWidth, AHeight)) return;
   if (AWidth == Width() && AHeight == Height()) return;
   BeginUpdate();
   // A form may give the size after the images (as its own description puts

@@ -102,6 +102,10 @@ TEST(cxImageList, StripsInsertMoveAndSize) {
 
   list.SetSize(16, 16);  // the current size keeps the images
   EXPECT_EQ(list.Count(), 4);
+  list.SetSize(4097, 16);  // beyond the platform list: refused, images kept
+  EXPECT_EQ(list.Width(), 16);
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.ImageInfos()->Count(), 4);
   list.SetSize(0, 0);
   EXPECT_EQ(list.Width(), 1);
   EXPECT_EQ(list.Height(), 1);
