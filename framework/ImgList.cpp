@@ -148,7 +148,10 @@ bool TCustomImageList::FileLoad(TResType ResType, const String& Name, TColor Mas
 Integer TCustomImageList::Count() { return FHandle ? ImageList_GetImageCount(FHandle) : 0; }
 
 void TCustomImageList::SetSize(Integer AWidth, Integer AHeight) {
-  if (AWidth < 1 || AHeight < 1) return;
+  // A size the platform list cannot take is refused: kept, the list would
+  // answer a size its images do not have, and a form storing it would no
+  // longer load.
+  if (!qvImage::ImageListSizeAllowed(AWidth, AHeight)) return;
   if (AWidth == FWidth && AHeight == FHeight) return;
   FWidth = AWidth;
   FHeight = AHeight;

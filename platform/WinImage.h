@@ -11,6 +11,8 @@
 // Image lists keep each image as 32-bit pixels and a mask, and hand out strip
 // bitmaps (one row of images) through ImageList_GetImageInfo.
 
+#include <cstdint>
+
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 
@@ -158,6 +160,12 @@ BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dxHotspot, int
 HIMAGELIST ImageList_GetDragImage(POINT* point, POINT* hotspot);
 
 namespace qvImage {
+// The largest image side a platform image list holds: creating, resizing or
+// reading a list of larger images fails.
+constexpr int MaxImageListSide = 4096;
+inline bool ImageListSizeAllowed(int64_t cx, int64_t cy) {
+  return cx > 0 && cy > 0 && cx <= MaxImageListSide && cy <= MaxImageListSide;
+}
 // Where drag images draw: a DC over the locked window's top-level pixels and
 // its release. Set by the layer that owns window painting; until then drag
 // images keep their state without drawing.

@@ -198,7 +198,7 @@ void SetDragTarget(const TDragTarget& target) { Target() = target; }
 using namespace qvImage;
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int grow) {
-  if (cx <= 0 || cy <= 0 || cx > 4096 || cy > 4096) return nullptr;
+  if (!ImageListSizeAllowed(cx, cy)) return nullptr;
   auto l = std::make_unique<TList>();
   l->Cx = cx, l->Cy = cy, l->Flags = flags, l->Grow = std::max(grow, 1);
   return AddList(std::move(l));
@@ -241,7 +241,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
 
 BOOL ImageList_SetIconSize(HIMAGELIST list, int cx, int cy) {
   TList* l = Find(list);
-  if (!l || cx <= 0 || cy <= 0 || cx > 4096 || cy > 4096) return FALSE;
+  if (!l || !ImageListSizeAllowed(cx, cy)) return FALSE;
   l->Cx = cx, l->Cy = cy;
   l->Images.clear();
   l->Changed();
@@ -544,7 +544,7 @@ HIMAGELIST ImageList_Read(IStream* stream) {
            (uint32_t(head[i + 3]) << 24);
   };
   const uint32_t version = at(4), cx = at(8), cy = at(12), flags = at(16), bk = at(20), count = at(24);
-  if (version != 1 || cx < 1 || cy < 1 || cx > 4096 || cy > 4096 || count > 65536) return nullptr;
+  if (version != 1 || !ImageListSizeAllowed(cx, cy) || count > 65536) return nullptr;
   auto l = std::make_unique<TList>();
   l->Cx = int(cx), l->Cy = int(cy), l->Flags = flags, l->Bk = bk;
   const size_t n = size_t(cx) * size_t(cy);

@@ -127,6 +127,17 @@ TEST(ImageList, ResizingEmptiesTheListAndBackgroundColourFillsNormalDrawing) {
   EXPECT_EQ(list.Width(), 8);
   list.SetWidth(0);  // ignored
   EXPECT_EQ(list.Width(), 8);
+  // Beyond what the platform list holds: refused, with or without a handle,
+  // so that the size answered is the one the images have.
+  list.SetWidth(4097);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(list.Handle(), &cx, &cy);
+  EXPECT_EQ(list.Width(), 8);
+  EXPECT_EQ(cx, 8);
+  TImageList fresh(4, 4);
+  fresh.SetSize(5000, 5000);
+  EXPECT_EQ(fresh.Width(), 4);
+  EXPECT_NE(fresh.Handle(), nullptr);
 }
 
 TEST(ImageList, ImagesRoundTripThroughFormResourceData) {

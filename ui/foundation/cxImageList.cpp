@@ -453,6 +453,8 @@ void TcxImageList::Delete(Integer AIndex) {
 void TcxImageList::SetSize(Integer AWidth, Integer AHeight) {
   AWidth = std::max(AWidth, 1);
   AHeight = std::max(AHeight, 1);
+  // A size the platform list refuses keeps the list and its images.
+  if (!qvImage::ImageListSizeAllowed(AWidth, AHeight)) return;
   if (AWidth == Width() && AHeight == Height()) return;
   BeginUpdate();
   // A form may give the size after the images (as its own description puts
@@ -809,8 +811,13 @@ void TcxImageList::ReadImageInfo(TReader* Reader) {
   Reader->CheckValue(vaCollection);
   Reader->ReadCollection(FImages.get());
   // The size may still follow: made at the present one, the platform list
-  // would cut the images of another size into parts for good.
-  if (!IsLoading()) Synchronize();
+  // would cut the images of another size into parts for good. The images it
+  // holds go now, or as many of them as were read would pass for these.
+  if (IsLoading()) {
+    if (HandleAllocated()) ImageList_RemoveAll(Handle());
+  } else {
+    Synchronize();
+  }
 }
 
 void TcxImageList::WriteImageInfo(TWriter* Writer) { Writer->WriteCollection(FImages.get()); }

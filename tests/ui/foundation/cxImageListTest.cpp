@@ -102,6 +102,10 @@ TEST(cxImageList, StripsInsertMoveAndSize) {
 
   list.SetSize(16, 16);  // the current size keeps the images
   EXPECT_EQ(list.Count(), 4);
+  list.SetSize(4097, 16);  // beyond the platform list: refused, images kept
+  EXPECT_EQ(list.Width(), 16);
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.ImageInfos()->Count(), 4);
   list.SetSize(0, 0);
   EXPECT_EQ(list.Width(), 1);
   EXPECT_EQ(list.Height(), 1);
@@ -981,4 +985,27 @@ TEST(cxImageList, CopiedImagesKeepTheirStoredData) {
   TcxImageList empty(16, 16);
   EXPECT_EQ(TcxImageList::GetPixelFormat(empty.Handle()), 0);
   EXPECT_EQ(TcxImageList::GetPixelFormat(nullptr), 0);
+}
+
+// Read into a list that holds as many images already, the images read are
+// what the platform list draws, not the ones it held.
+TEST(cxImageList, ImagesReadOverAsManyOthersReplaceThem) {
+  TcxImageList list(nullptr);
+  list.SetName(u"Images");
+  list.Add(Strip(3).get(), nullptr);
+  list.Move(0, 2);
+  const std::string bytes = Written(list);
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+  s.SetPosition(0);
+  TcxImageList back(nullptr);
+  back.Add(Strip(3).get(), nullptr);
+  ReadComponentFromStream(&s, &back);
+  ASSERT_EQ(back.Count(), 3);
+  ASSERT_EQ(back.ImageInfos()->Count(), 3);
+  const int order[] = {1, 2, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(StoredPixel(back, i), Shade(order[i])) << i;
+    EXPECT_EQ(PlatformPixel(back, i), Shade(order[i])) << i;
+  }
 }
