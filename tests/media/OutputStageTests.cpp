@@ -871,7 +871,8 @@ TEST_F(OutputStageTest, AJoinedSegmentsLastSubtitleIsCleared) {
   c.SetupJoinOutputs();
   c.StartConvert(false);
   ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
-  const TStreamReport* s = ReadBack(Path("joined.mkv")).Find(3);
+  const TFileReport sReport = ReadBack(Path("joined.mkv"));
+  const TStreamReport* s = sReport.Find(3);
   ASSERT_TRUE(s);
   // Each page of the two seconds of each source, and its clearing.
   EXPECT_EQ(s->Packets, 8);

@@ -868,7 +868,8 @@ TEST_F(TranscodeTest, AJoinEndsWithTheRecordingTimeAndCountsFromThePlacesSought)
   Run(c);
   ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
   EXPECT_EQ(latest, 0);
-  const TStreamReport* v = ReadBack(out).Find(0);
+  const TFileReport vReport = ReadBack(out);
+  const TStreamReport* v = vReport.Find(0);
   ASSERT_TRUE(v);
   EXPECT_NEAR(v->Duration, 1.0, 0.05);
 }
@@ -917,7 +918,8 @@ TEST_F(TranscodeTest, AStartBeforeAnInputSeeksItAndAnOffsetMovesItsTimes) {
     const TMarkTimes marks = MarkTimes(out);
     EXPECT_NEAR(marks.Flash, t.Mark, 0.06);
     EXPECT_NEAR(marks.Beep, t.Mark, 0.06);
-    const TStreamReport* v = ReadBack(out).Find(0);
+    const TFileReport vReport = ReadBack(out);
+    const TStreamReport* v = vReport.Find(0);
     ASSERT_TRUE(v);
     EXPECT_NEAR(v->Duration, 1.0, 0.11);
   }
@@ -1915,7 +1917,8 @@ TEST_F(TranscodeTest, AJoinClosesEachSegmentsDecodersAtItsSeam) {
   ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
   EXPECT_TRUE(lastSegment);
   EXPECT_EQ(earlierOpen, 0);
-  const TStreamReport* v = ReadBack(out).Find(0);
+  const TFileReport vReport = ReadBack(out);
+  const TStreamReport* v = vReport.Find(0);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->Packets, 30);
 }
