@@ -306,8 +306,12 @@ int SDLCALL VideoThread(void* arg) {
   bool filtersSpent = false;
   // A picture went into the filters since they were made.
   bool filtersFed = false;
-  // The native stages gave what they held at the end of input.
+  // The native stages gave what they held at the end of the filters' pictures.
   bool stagesFlushed = false;
+  // The filters ended the pictures by themselves ("trim"): that is not the
+  // end of the session. Pictures are decoded and dropped until a seek's
+  // flush, and the filters are made anew for the next one.
+  bool filtersEnded = false;
   while (ret >= 0) {
     // Paused, a seek lets the thread go once its flush is queued
     // (seek_done), not as it is asked: until then the thread would only
@@ -316,7 +320,9 @@ int SDLCALL VideoThread(void* arg) {
     if (is->videoq.abort_request) break;
     // Pictures waiting in the sink come first; else decode one more.
     int r = FFAPI::av_buffersink_get_frame(is->out_video_filter, filtered);
-    if (r == AVERROR_EOF && filtersSpent && !stagesFlushed) {
+    if (r == AVERROR_EOF && !stagesFlushed) {
+      filtersEnded = !filtersSpent;
+      filtersSpent = true;
       stagesFlushed = true;
       staged = FlushStages(is);
     } else if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersSpent)) {
@@ -325,6 +331,7 @@ int SDLCALL VideoThread(void* arg) {
       if (got == gfAborted) break;
       if (got == gfFlushed) {
         filtersSpent = filtersSpent || filtersFed;
+        filtersEnded = false;
         continue;
       }
       if (got == gfEnd && !filtersSpent) {
@@ -335,13 +342,17 @@ int SDLCALL VideoThread(void* arg) {
         if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
         continue;
       }
-      if (got != gfFrame) continue;
+      if (got != gfFrame || filtersEnded) {
+        FFAPI::av_frame_unref(decoded);
+        continue;
+      }
       if (filtersSpent) {
         if ((ret = ConfigureVideoFilters(is)) < 0) {
           FFAPI::av_frame_unref(decoded);
           break;
         }
         filtersSpent = false;
+        stagesFlushed = false;
       }
       decoded->pts = pts;
       if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, decoded, 0) < 0) break;

@@ -1570,6 +1570,47 @@ TEST_F(PlayerTest, AfterASeekNoPictureOfTheOldPositionIsQueued) {
   }
 }
 
+// A chain that ends the pictures by itself ("trim") ends them only up to
+// the next seek: played past its end, then sought back before it, the
+// player shows pictures of the new place, and none after the end again.
+TEST_F(PlayerTest, AChainThatEndsByItselfShowsPicturesAgainAfterASeek) {
+  const std::string clip = Temp.Path().string() + "/trim.mkv";
+  TClipSpec spec = TClipSpec::Tiny(2);
+  spec.AudioCodec.clear();
+  MakeClip(clip, spec);
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 1000000000;
+  auto player = NewPlayer();
+  player->SetVideoFilters(u"trim=end=1.5");
+  player->SetFrameHook(true);
+  std::mutex lock;
+  std::vector<Int64> hooked;
+  player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
+    std::lock_guard guard(lock);
+    hooked.push_back(pts);
+  };
+  auto seen = [&] {
+    std::lock_guard guard(lock);
+    return hooked.size();
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  // Time moves a frame on at each look.
+  auto playTo = [&](size_t ACount) {
+    return WaitUntil([&] {
+      gFakeNow += 100000;
+      return player->PlayState() == psEnd && seen() >= ACount;
+    });
+  };
+  ASSERT_TRUE(playTo(15)) << seen() << " " << static_cast<int>(player->PlayState());
+  player->Seek(TSeekFlags(), false, 1000000);
+  EXPECT_TRUE(playTo(20)) << seen();
+  player->Stop(true);
+  std::lock_guard guard(lock);
+  ASSERT_EQ(hooked.size(), 20u);
+  for (size_t i = 0; i < 15; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
+  for (size_t i = 15; i < 20; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i - 5) * 100000) << i;
+}
+
 // Paused at the end, the read thread goes on turning: it puts no end
 // packet while the last one still waits in the video queue.
 TEST_F(PlayerTest, PausedAtTheEndTheVideoQueueDoesNotGrow) {
