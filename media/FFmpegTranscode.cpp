@@ -192,9 +192,18 @@ void TCustomFFmpeg::ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* A
   static const AVPixelFormat ljpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P,
                                         AV_PIX_FMT_YUV420P,  AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,
                                         AV_PIX_FMT_BGRA,     AV_PIX_FMT_NONE};
+  // The JPEG encoders of this generation list limited-range YUV too, yet
+  // refuse it at the normal compliance: their list then goes without it,
+  // as the list of the JPEG encoders of old did.
+  std::vector<AVPixelFormat> normal;
   if (AContext->strict_std_compliance <= FF_COMPLIANCE_UNOFFICIAL) {
     if (AContext->codec_id == AV_CODEC_ID_MJPEG) list = mjpeg;
     if (AContext->codec_id == AV_CODEC_ID_LJPEG) list = ljpeg;
+  } else if (list && (AContext->codec_id == AV_CODEC_ID_MJPEG || AContext->codec_id == AV_CODEC_ID_LJPEG)) {
+    for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p)
+      if (*p != AV_PIX_FMT_YUV420P && *p != AV_PIX_FMT_YUV422P && *p != AV_PIX_FMT_YUV444P) normal.push_back(*p);
+    normal.push_back(AV_PIX_FMT_NONE);
+    list = normal.data();
   }
   if (!list) return;
   for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p)

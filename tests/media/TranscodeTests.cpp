@@ -604,7 +604,8 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
 
 // The encoder's own lists decide a rate or a format it cannot take: the
 // nearest rate (the first of two as near), the first listed format; with
-// unofficial compliance allowed, JPEG encoders take a list of their own.
+// unofficial compliance allowed, JPEG encoders take a list of their own,
+// and without it they go without the formats they then refuse.
 TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnesItLacks) {
   struct TChooser : TCustomFFmpeg {
     TChooser() : TCustomFFmpeg(4) {}
@@ -645,6 +646,9 @@ TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnes
       {"mpeg4", AV_PIX_FMT_YUV420P, 0, AV_PIX_FMT_YUV420P},
       {"mpeg4", AV_PIX_FMT_RGB24, 0, AV_PIX_FMT_YUV420P},
       {"mjpeg", AV_PIX_FMT_YUVJ444P, 0, AV_PIX_FMT_YUVJ444P},
+      // Listed, but refused at the normal compliance.
+      {"mjpeg", AV_PIX_FMT_YUV420P, 0, AV_PIX_FMT_YUVJ420P},
+      {"ljpeg", AV_PIX_FMT_YUV444P, 0, AV_PIX_FMT_BGR24},
       {"mjpeg", AV_PIX_FMT_YUVJ444P, FF_COMPLIANCE_UNOFFICIAL, AV_PIX_FMT_YUVJ420P},
       {"mjpeg", AV_PIX_FMT_YUV422P, FF_COMPLIANCE_EXPERIMENTAL, AV_PIX_FMT_YUV422P},
       {"ljpeg", AV_PIX_FMT_BGR24, 0, AV_PIX_FMT_BGR24},
@@ -677,6 +681,18 @@ TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnes
     EXPECT_EQ(warnings(), asked == AV_SAMPLE_FMT_S16 ? std::vector<String>() : expected);
     FFAPI::avcodec_free_context(&ctx);
   }
+  // A clip of limited-range pictures encodes as Motion JPEG as it is asked.
+  const std::string in = Path("in.mkv"), out = Path("motion.avi");
+  MakeClip(in, VideoOnly());
+  TCustomFFmpeg run(4);
+  ASSERT_TRUE(run.OpenInputFile(W(in)));
+  run.SetExtOption(u"vcodec", u"mjpeg");
+  ASSERT_EQ(run.OpenOutputFile(W(out)), 1) << S(run.LastErrMsg());
+  Run(run);
+  EXPECT_TRUE(run.Finished()) << S(run.FatalMessage());
+  const TStreamReport* v = ReadBack(out).Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->Codec, "mjpeg");
 }
 
 // A converter that cannot be made names what it was for: the sample format
