@@ -518,7 +518,14 @@ void TCustomFFmpeg::SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   if (enc->sample_rate == 0) enc->sample_rate = ipar->sample_rate;
   if (ost->enc) ChooseSampleRate(enc, ost->enc);
   enc->time_base = AVRational{1, enc->sample_rate};
-  if (enc->ch_layout.nb_channels == 0) FFAPI::av_channel_layout_copy(&enc->ch_layout, &ipar->ch_layout);
+  if (enc->ch_layout.nb_channels == 0) {
+    // No count was given: the source's, laid out as given when that fits.
+    const Integer channels = ist->asked_channels ? ist->asked_channels : ipar->ch_layout.nb_channels;
+    const Int64 own = ipar->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(ipar->ch_layout.u.mask) : 0;
+    SetChannels(
+        enc, channels,
+        __builtin_popcountll(static_cast<uint64_t>(ost->channel_layout)) == channels ? ost->channel_layout : own);
+  }
   if (enc->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || enc->ch_layout.order == AV_CHANNEL_ORDER_CUSTOM) {
     const int channels = enc->ch_layout.nb_channels;
     FFAPI::av_channel_layout_uninit(&enc->ch_layout);

@@ -810,6 +810,48 @@ TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
   EXPECT_NEAR(r.Streams[0].Duration, r.Streams[1].Duration, 0.05);
 }
 
+// Without a channel count given, the sound takes its source's, whichever
+// input was opened last: a stereo source stays stereo beside a mono input,
+// and a join takes its first segment's.
+TEST_F(TranscodeTest, TheSoundKeepsItsSourcesChannelsWhateverInputCameLast) {
+  TClipSpec stereo = AudioOnly(), mono = AudioOnly();
+  stereo.Seconds = mono.Seconds = 1;
+  mono.Channels = 1;
+  MakeClip(Path("stereo.mkv"), stereo);
+  MakeClip(Path("mono.mkv"), mono);
+  const struct {
+    const char* Name;
+    std::vector<const char*> Inputs;
+    bool Join;
+    const char16_t* Map;
+    const char16_t* Channels;
+    Integer Expected;
+    double Seconds;
+  } cases[] = {
+      {"joined, stereo first", {"stereo.mkv", "mono.mkv"}, true, nullptr, nullptr, 2, 2},
+      {"joined, mono first", {"mono.mkv", "stereo.mkv"}, true, nullptr, nullptr, 1, 2},
+      {"the first input mapped", {"stereo.mkv", "mono.mkv"}, false, u"0:0", nullptr, 2, 1},
+      {"a count given", {"stereo.mkv", "mono.mkv"}, true, nullptr, u"1", 1, 2},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.Name);
+    const std::string out = Path("sound.mkv");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    for (const char* in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(Path(in))));
+    if (t.Map) c.SetExtOption(u"map", t.Map);
+    if (t.Channels) c.SetExtOption(u"ac", t.Channels);
+    ASSERT_EQ(c.OpenOutputFile(W(out), t.Join), 1) << S(c.LastErrMsg());
+    c.SetupJoinOutputs();
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_EQ(r.Streams.size(), 1u);
+    EXPECT_EQ(r.Streams[0].Channels, t.Expected);
+    EXPECT_NEAR(r.Streams[0].Duration, t.Seconds, 0.1);
+  }
+}
+
 TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   const double seconds[] = {1.0, 1.6, 1.2};
   TCustomFFmpeg c(8);
