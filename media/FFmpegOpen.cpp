@@ -838,6 +838,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int A
   ++Fnb_output_files;
 
   // The muxer's own options tell whether it writes a numbered sequence.
+  // Its stream parameters are checked with the header (see WriteHeaders):
+  // the libraries have no step before that to refuse them.
   ApplyMuxerOptions(oc);
   if (NeedsFrameNumber(oc) && !FFAPI::av_filename_number_test(name.c_str())) {
     FLastErrMsg = OutputErrorText(AFileName, AVERROR(EINVAL));

@@ -123,6 +123,7 @@ void TCustomFFmpeg::ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* 
   for (; *p != AV_SAMPLE_FMT_NONE; ++p)
     if (*p == AContext->sample_fmt) return;
   const AVSampleFormat first = ACodec->sample_fmts[0];
+  // No format asked (no sound input was open yet): nothing is changed.
   if (AContext->sample_fmt == AV_SAMPLE_FMT_NONE) {
     AContext->sample_fmt = first;
     return;
@@ -1961,6 +1962,8 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
   AVCodecContext* dec = AIst->dec_ctx;
   if (par->codec_type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitlePacket(AIst, AIstIndex, APacket);
 
+  // A decoder takes the packet whole or refuses it: a damaged sound packet
+  // is a decoding error, not a call that consumes nothing.
   int ret = FFAPI::avcodec_send_packet(dec, APacket);
   if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) {
     NoteDecoded(AIst, nullptr);
