@@ -1851,6 +1851,37 @@ TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
   EXPECT_EQ(S(c.FatalMessage()), url + ": Immediate exit requested");
 }
 
+// Outputs that are all RTP sessions log the session description that a
+// receiver needs, once their headers are written.
+TEST_F(TranscodeTest, RtpOutputsLogTheirSessionDescription) {
+  const int receiver = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(receiver, 0);
+  auto closeReceiver = ScopeExit([&] { ::close(receiver); });
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(receiver, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::getsockname(receiver, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec::Tiny(0.3));
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"an", u"1");
+  c.SetExtOption(u"f", u"rtp");
+  const std::string url = "rtp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
+  Run(c);
+  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  std::vector<TLogLine> sdp;
+  for (const TLogLine& line : Log.Lines())
+    if (line.Text.rfind(u"SDP:\r\n", 0) == 0) sdp.push_back(line);
+  ASSERT_EQ(sdp.size(), 1u);
+  EXPECT_EQ(sdp[0].Level, llInfo);
+  EXPECT_NE(S(sdp[0].Text).find("m=video " + std::to_string(ntohs(addr.sin_port)) + " RTP/AVP"), std::string::npos)
+      << S(sdp[0].Text);
+}
+
 TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
   const std::string in = Path("in.mkv");
   MakeClip(in, TClipSpec());
@@ -1866,6 +1897,9 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     EXPECT_EQ(c.OpenOutputFile(W(Path("a.mkv"))), -1);
     EXPECT_EQ(c.LastErrMsg(), u"new_video_stream fail: Unknown encoder 'nonesuch'");
     EXPECT_EQ(c.nb_output_files(), 0);
+    c.SetExtOption(u"vcodec", u"mp2");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("a.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"new_video_stream fail: Invalid encoder type 'mp2'");
     ASSERT_EQ(c.OpenOutputFile(W(Path("b.mkv"))), 1);
     EXPECT_EQ(qvTest::MessageOf<FFmpegException>([&] { c.SetExtOption(u"newdata", u""); }),
               "Data stream encoding not supported yet (only streamcopy)");
