@@ -491,6 +491,10 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
     std::memcpy(copy, data.data, data.size);
   }
   st->time_base = CopiedTimeBase(ist->st, st, Fcopy_tb);
+  // The rates go along with every kind: a timecode track (data) counts
+  // its frames at its stream's rate, which MOV writes with it.
+  st->avg_frame_rate = ist->st->avg_frame_rate;
+  st->r_frame_rate = ist->st->r_frame_rate;
   if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
     // An aspect ratio asked for goes over the source's. Without a size
     // given it is reckoned on the pictures' own size, not on a 4:3 picture
@@ -505,8 +509,6 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
             : ipar->sample_aspect_ratio.num  ? ipar->sample_aspect_ratio
                                              : AVRational{0, 1};
     st->sample_aspect_ratio = st->codecpar->sample_aspect_ratio = sar;
-    st->avg_frame_rate = ist->st->avg_frame_rate;
-    st->r_frame_rate = ist->st->r_frame_rate;
   } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
     if ((ipar->codec_id == AV_CODEC_ID_MP3 && ipar->block_align == 1) || ipar->codec_id == AV_CODEC_ID_AC3)
       st->codecpar->block_align = 0;

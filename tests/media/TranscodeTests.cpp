@@ -1433,6 +1433,27 @@ TEST_F(TranscodeTest, StreamCopyChoosesTheCodecTimeBaseUnlessTheInputsIsAsked) {
   }
 }
 
+// A data stream is copied as it is read: a camera's timecode track goes
+// into MOV, which writes it at the rate its frames are counted at.
+TEST_F(TranscodeTest, ADataStreamIsCopiedWithItsRate) {
+  const std::string in = Path("timecode.mov"), out = Path("copy.mov");
+  ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1", "-c:v",
+                     "mpeg4", "-timecode", "01:00:00:00", "-y", in})
+                .Status,
+            0);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"dcodec", u"copy");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Find(2));
+  EXPECT_EQ(r.Find(2)->Packets, 1);
+  const std::string tags = ProbeEntry(out, "stream=codec_tag_string");
+  EXPECT_EQ(tags.substr(tags.find('\n') + 1), "tmcd");
+}
+
 // Matroska keeps the presentation times only; the decode times the reader
 // guesses for pictures sent out of order start before the first one, and
 // AVI, which stores no time, counts its frames from the decode times.
