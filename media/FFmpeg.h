@@ -577,7 +577,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);
   bool ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued);
   void AddInputStream(AVStream* st, unsigned i, const std::vector<TCodecTimeBase>& codecTimeBases);
-  void ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpened& dvd);
+  void ApplyDVDTitle(AVFormatContext* ic, Integer firstStream, const DVDInput::TDVDOpened& dvd);
   void AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO, std::vector<AVPacket*>& queued);
   void ResetInputOptions();
 

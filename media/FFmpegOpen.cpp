@@ -372,7 +372,7 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
   }
 }
 
-void TCustomFFmpeg::ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpened& dvd) {
+void TCustomFFmpeg::ApplyDVDTitle(AVFormatContext* ic, Integer firstStream, const DVDInput::TDVDOpened& dvd) {
   // the title's audio is decoded to the name's channel count; the
   // resampler downmixes
   for (unsigned i = 0; i < ic->nb_streams; ++i)
@@ -381,6 +381,7 @@ void TCustomFFmpeg::ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpene
       FFAPI::av_channel_layout_default(&layout, dvd.Name.AudioChannels);
       Fchannel_layout = layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(layout.u.mask) : 0;
       Faudio_sample_fmt = ic->streams[i]->codecpar->format;
+      Finput_streams[firstStream + i]->asked_channels = dvd.Name.AudioChannels;
     }
   if (dvd.Name.Deinterlace == -1) Fdo_deinterlace = true;
 }
@@ -566,7 +567,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     Fail(u"invalid codec_type");
   }
 
-  if (isDVD) ApplyDVDTitle(ic, dvd);
+  if (isDVD) ApplyDVDTitle(ic, firstStream, dvd);
   Finput_files_ts_offset[Fnb_input_files] = Fcopy_ts ? Finput_ts_offset : Finput_ts_offset - timestamp;
   if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
 
@@ -837,6 +838,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int A
   ++Fnb_output_files;
 
   // The muxer's own options tell whether it writes a numbered sequence.
+  // Its stream parameters are checked with the header (see WriteHeaders):
+  // the libraries have no step before that to refuse them.
   ApplyMuxerOptions(oc);
   if (NeedsFrameNumber(oc) && !FFAPI::av_filename_number_test(name.c_str())) {
     FLastErrMsg = OutputErrorText(AFileName, AVERROR(EINVAL));
@@ -884,6 +887,17 @@ TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFile
     ost->sws_flags = static_cast<Integer>(flags);
   list[AStream->index] = ost;
   return ost;
+}
+
+void SetChannels(AVCodecContext* AContext, Integer AChannels, Int64 ALayout) {
+  FFAPI::av_channel_layout_uninit(&AContext->ch_layout);
+  if (ALayout && __builtin_popcountll(static_cast<uint64_t>(ALayout)) == AChannels) {
+    AContext->ch_layout.order = AV_CHANNEL_ORDER_NATIVE;
+    AContext->ch_layout.nb_channels = AChannels;
+    AContext->ch_layout.u.mask = static_cast<uint64_t>(ALayout);
+  } else {
+    FFAPI::av_channel_layout_default(&AContext->ch_layout, AChannels);
+  }
 }
 
 AVRational SampleAspectOf(double AFrameAspect, Integer AWidth, Integer AHeight) {
@@ -1227,15 +1241,13 @@ void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex
       enc->flags |= AV_CODEC_FLAG_QSCALE;
       enc->global_quality = static_cast<int>(FF_QP2LAMBDA * Faudio_qscale);
     }
-    if (Faudio_channels) FFAPI::av_channel_layout_default(&enc->ch_layout, Faudio_channels);
     if (Faudio_sample_rate) enc->sample_rate = Faudio_sample_rate;
     enc->sample_fmt = static_cast<AVSampleFormat>(Faudio_sample_fmt);
-    if (Fchannel_layout && (!Faudio_channels || __builtin_popcountll(Fchannel_layout) == Faudio_channels)) {
-      FFAPI::av_channel_layout_uninit(&enc->ch_layout);
-      enc->ch_layout.order = AV_CHANNEL_ORDER_NATIVE;
-      enc->ch_layout.nb_channels = __builtin_popcountll(Fchannel_layout);
-      enc->ch_layout.u.mask = static_cast<uint64_t>(Fchannel_layout);
-    }
+    // The layout is the last input's; without a channel count given, the
+    // count is the source stream's, known once it is chosen (see
+    // SetupAudioEncoder): the last input need not be the source.
+    ost->channel_layout = Fchannel_layout;
+    if (Faudio_channels) SetChannels(enc, Faudio_channels, Fchannel_layout);
     if (codec) ChooseSampleFormat(enc, codec);
   }
   if (!Faudio_language.empty()) {

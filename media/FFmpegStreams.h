@@ -34,9 +34,16 @@ bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, Int64
 // frame aspect ratio, as the nearest fraction with terms up to 255.
 AVRational SampleAspectOf(double AFrameAspect, Integer AWidth, Integer AHeight);
 
+// Gives the encoder AChannels channels, laid out as the mask ALayout when
+// that has as many, else in the default layout of the count.
+void SetChannels(AVCodecContext* AContext, Integer AChannels, Int64 ALayout);
+
 struct TAVInputStream {
   Integer file_index = 0;
   AVStream* st = nullptr;
+  // The channel count its sound is decoded to as a disc title's name asks;
+  // 0: its own.
+  Integer asked_channels = 0;
   // True while no output stream takes it.
   bool discard = true;
   // Discarded at the input, yet read during the run for the places of its
@@ -178,6 +185,8 @@ struct TAVOutputStream {
   std::vector<TNativeVideoStage*> native_stages;
 
   // Audio.
+  // The channel layout given with the stream (the last input's), a mask.
+  Int64 channel_layout = 0;
   bool audio_resample = false;
   SwrContext* resample = nullptr;
   Integer resample_sample_fmt = -1, resample_channels = 0, resample_sample_rate = 0;

@@ -123,6 +123,7 @@ void TCustomFFmpeg::ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* 
   for (; *p != AV_SAMPLE_FMT_NONE; ++p)
     if (*p == AContext->sample_fmt) return;
   const AVSampleFormat first = ACodec->sample_fmts[0];
+  // No format asked (no sound input was open yet): nothing is changed.
   if (AContext->sample_fmt == AV_SAMPLE_FMT_NONE) {
     AContext->sample_fmt = first;
     return;
@@ -192,9 +193,18 @@ void TCustomFFmpeg::ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* A
   static const AVPixelFormat ljpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P,
                                         AV_PIX_FMT_YUV420P,  AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,
                                         AV_PIX_FMT_BGRA,     AV_PIX_FMT_NONE};
+  // The JPEG encoders of this generation list limited-range YUV too, yet
+  // refuse it at the normal compliance: their list then goes without it,
+  // as the list of the JPEG encoders of old did.
+  std::vector<AVPixelFormat> normal;
   if (AContext->strict_std_compliance <= FF_COMPLIANCE_UNOFFICIAL) {
     if (AContext->codec_id == AV_CODEC_ID_MJPEG) list = mjpeg;
     if (AContext->codec_id == AV_CODEC_ID_LJPEG) list = ljpeg;
+  } else if (list && (AContext->codec_id == AV_CODEC_ID_MJPEG || AContext->codec_id == AV_CODEC_ID_LJPEG)) {
+    for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p)
+      if (*p != AV_PIX_FMT_YUV420P && *p != AV_PIX_FMT_YUV422P && *p != AV_PIX_FMT_YUV444P) normal.push_back(*p);
+    normal.push_back(AV_PIX_FMT_NONE);
+    list = normal.data();
   }
   if (!list) return;
   for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p)
@@ -481,6 +491,10 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
     std::memcpy(copy, data.data, data.size);
   }
   st->time_base = CopiedTimeBase(ist->st, st, Fcopy_tb);
+  // The rates go along with every kind: a timecode track (data) counts
+  // its frames at its stream's rate, which MOV writes with it.
+  st->avg_frame_rate = ist->st->avg_frame_rate;
+  st->r_frame_rate = ist->st->r_frame_rate;
   if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
     // An aspect ratio asked for goes over the source's. Without a size
     // given it is reckoned on the pictures' own size, not on a 4:3 picture
@@ -495,8 +509,6 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
             : ipar->sample_aspect_ratio.num  ? ipar->sample_aspect_ratio
                                              : AVRational{0, 1};
     st->sample_aspect_ratio = st->codecpar->sample_aspect_ratio = sar;
-    st->avg_frame_rate = ist->st->avg_frame_rate;
-    st->r_frame_rate = ist->st->r_frame_rate;
   } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
     if ((ipar->codec_id == AV_CODEC_ID_MP3 && ipar->block_align == 1) || ipar->codec_id == AV_CODEC_ID_AC3)
       st->codecpar->block_align = 0;
@@ -509,7 +521,14 @@ void TCustomFFmpeg::SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   if (enc->sample_rate == 0) enc->sample_rate = ipar->sample_rate;
   if (ost->enc) ChooseSampleRate(enc, ost->enc);
   enc->time_base = AVRational{1, enc->sample_rate};
-  if (enc->ch_layout.nb_channels == 0) FFAPI::av_channel_layout_copy(&enc->ch_layout, &ipar->ch_layout);
+  if (enc->ch_layout.nb_channels == 0) {
+    // No count was given: the source's, laid out as given when that fits.
+    const Integer channels = ist->asked_channels ? ist->asked_channels : ipar->ch_layout.nb_channels;
+    const Int64 own = ipar->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(ipar->ch_layout.u.mask) : 0;
+    SetChannels(
+        enc, channels,
+        __builtin_popcountll(static_cast<uint64_t>(ost->channel_layout)) == channels ? ost->channel_layout : own);
+  }
   if (enc->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || enc->ch_layout.order == AV_CHANNEL_ORDER_CUSTOM) {
     const int channels = enc->ch_layout.nb_channels;
     FFAPI::av_channel_layout_uninit(&enc->ch_layout);
@@ -1945,6 +1964,8 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
   AVCodecContext* dec = AIst->dec_ctx;
   if (par->codec_type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitlePacket(AIst, AIstIndex, APacket);
 
+  // A decoder takes the packet whole or refuses it: a damaged sound packet
+  // is a decoding error, not a call that consumes nothing.
   int ret = FFAPI::avcodec_send_packet(dec, APacket);
   if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) {
     NoteDecoded(AIst, nullptr);

@@ -604,7 +604,8 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
 
 // The encoder's own lists decide a rate or a format it cannot take: the
 // nearest rate (the first of two as near), the first listed format; with
-// unofficial compliance allowed, JPEG encoders take a list of their own.
+// unofficial compliance allowed, JPEG encoders take a list of their own,
+// and without it they go without the formats they then refuse.
 TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnesItLacks) {
   struct TChooser : TCustomFFmpeg {
     TChooser() : TCustomFFmpeg(4) {}
@@ -645,6 +646,9 @@ TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnes
       {"mpeg4", AV_PIX_FMT_YUV420P, 0, AV_PIX_FMT_YUV420P},
       {"mpeg4", AV_PIX_FMT_RGB24, 0, AV_PIX_FMT_YUV420P},
       {"mjpeg", AV_PIX_FMT_YUVJ444P, 0, AV_PIX_FMT_YUVJ444P},
+      // Listed, but refused at the normal compliance.
+      {"mjpeg", AV_PIX_FMT_YUV420P, 0, AV_PIX_FMT_YUVJ420P},
+      {"ljpeg", AV_PIX_FMT_YUV444P, 0, AV_PIX_FMT_BGR24},
       {"mjpeg", AV_PIX_FMT_YUVJ444P, FF_COMPLIANCE_UNOFFICIAL, AV_PIX_FMT_YUVJ420P},
       {"mjpeg", AV_PIX_FMT_YUV422P, FF_COMPLIANCE_EXPERIMENTAL, AV_PIX_FMT_YUV422P},
       {"ljpeg", AV_PIX_FMT_BGR24, 0, AV_PIX_FMT_BGR24},
@@ -677,6 +681,18 @@ TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnes
     EXPECT_EQ(warnings(), asked == AV_SAMPLE_FMT_S16 ? std::vector<String>() : expected);
     FFAPI::avcodec_free_context(&ctx);
   }
+  // A clip of limited-range pictures encodes as Motion JPEG as it is asked.
+  const std::string in = Path("in.mkv"), out = Path("motion.avi");
+  MakeClip(in, VideoOnly());
+  TCustomFFmpeg run(4);
+  ASSERT_TRUE(run.OpenInputFile(W(in)));
+  run.SetExtOption(u"vcodec", u"mjpeg");
+  ASSERT_EQ(run.OpenOutputFile(W(out)), 1) << S(run.LastErrMsg());
+  Run(run);
+  EXPECT_TRUE(run.Finished()) << S(run.FatalMessage());
+  const TStreamReport* v = ReadBack(out).Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->Codec, "mjpeg");
 }
 
 // A converter that cannot be made names what it was for: the sample format
@@ -792,6 +808,48 @@ TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
   ASSERT_EQ(r.Streams.size(), 2u);
   EXPECT_EQ(r.Streams[1].Codec, "pcm_s16le");
   EXPECT_NEAR(r.Streams[0].Duration, r.Streams[1].Duration, 0.05);
+}
+
+// Without a channel count given, the sound takes its source's, whichever
+// input was opened last: a stereo source stays stereo beside a mono input,
+// and a join takes its first segment's.
+TEST_F(TranscodeTest, TheSoundKeepsItsSourcesChannelsWhateverInputCameLast) {
+  TClipSpec stereo = AudioOnly(), mono = AudioOnly();
+  stereo.Seconds = mono.Seconds = 1;
+  mono.Channels = 1;
+  MakeClip(Path("stereo.mkv"), stereo);
+  MakeClip(Path("mono.mkv"), mono);
+  const struct {
+    const char* Name;
+    std::vector<const char*> Inputs;
+    bool Join;
+    const char16_t* Map;
+    const char16_t* Channels;
+    Integer Expected;
+    double Seconds;
+  } cases[] = {
+      {"joined, stereo first", {"stereo.mkv", "mono.mkv"}, true, nullptr, nullptr, 2, 2},
+      {"joined, mono first", {"mono.mkv", "stereo.mkv"}, true, nullptr, nullptr, 1, 2},
+      {"the first input mapped", {"stereo.mkv", "mono.mkv"}, false, u"0:0", nullptr, 2, 1},
+      {"a count given", {"stereo.mkv", "mono.mkv"}, true, nullptr, u"1", 1, 2},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.Name);
+    const std::string out = Path("sound.mkv");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    for (const char* in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(Path(in))));
+    if (t.Map) c.SetExtOption(u"map", t.Map);
+    if (t.Channels) c.SetExtOption(u"ac", t.Channels);
+    ASSERT_EQ(c.OpenOutputFile(W(out), t.Join), 1) << S(c.LastErrMsg());
+    c.SetupJoinOutputs();
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_EQ(r.Streams.size(), 1u);
+    EXPECT_EQ(r.Streams[0].Channels, t.Expected);
+    EXPECT_NEAR(r.Streams[0].Duration, t.Seconds, 0.1);
+  }
 }
 
 TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
@@ -1377,6 +1435,27 @@ TEST_F(TranscodeTest, StreamCopyChoosesTheCodecTimeBaseUnlessTheInputsIsAsked) {
   }
 }
 
+// A data stream is copied as it is read: a camera's timecode track goes
+// into MOV, which writes it at the rate its frames are counted at.
+TEST_F(TranscodeTest, ADataStreamIsCopiedWithItsRate) {
+  const std::string in = Path("timecode.mov"), out = Path("copy.mov");
+  ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1", "-c:v",
+                     "mpeg4", "-timecode", "01:00:00:00", "-y", in})
+                .Status,
+            0);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"dcodec", u"copy");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Find(2));
+  EXPECT_EQ(r.Find(2)->Packets, 1);
+  const std::string tags = ProbeEntry(out, "stream=codec_tag_string");
+  EXPECT_EQ(tags.substr(tags.find('\n') + 1), "tmcd");
+}
+
 // Matroska keeps the presentation times only; the decode times the reader
 // guesses for pictures sent out of order start before the first one, and
 // AVI, which stores no time, counts its frames from the decode times.
@@ -1795,6 +1874,37 @@ TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
   EXPECT_EQ(S(c.FatalMessage()), url + ": Immediate exit requested");
 }
 
+// Outputs that are all RTP sessions log the session description that a
+// receiver needs, once their headers are written.
+TEST_F(TranscodeTest, RtpOutputsLogTheirSessionDescription) {
+  const int receiver = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(receiver, 0);
+  auto closeReceiver = ScopeExit([&] { ::close(receiver); });
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(receiver, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::getsockname(receiver, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec::Tiny(0.3));
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"an", u"1");
+  c.SetExtOption(u"f", u"rtp");
+  const std::string url = "rtp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
+  Run(c);
+  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  std::vector<TLogLine> sdp;
+  for (const TLogLine& line : Log.Lines())
+    if (line.Text.rfind(u"SDP:\r\n", 0) == 0) sdp.push_back(line);
+  ASSERT_EQ(sdp.size(), 1u);
+  EXPECT_EQ(sdp[0].Level, llInfo);
+  EXPECT_NE(S(sdp[0].Text).find("m=video " + std::to_string(ntohs(addr.sin_port)) + " RTP/AVP"), std::string::npos)
+      << S(sdp[0].Text);
+}
+
 TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
   const std::string in = Path("in.mkv");
   MakeClip(in, TClipSpec());
@@ -1810,6 +1920,9 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     EXPECT_EQ(c.OpenOutputFile(W(Path("a.mkv"))), -1);
     EXPECT_EQ(c.LastErrMsg(), u"new_video_stream fail: Unknown encoder 'nonesuch'");
     EXPECT_EQ(c.nb_output_files(), 0);
+    c.SetExtOption(u"vcodec", u"mp2");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("a.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"new_video_stream fail: Invalid encoder type 'mp2'");
     ASSERT_EQ(c.OpenOutputFile(W(Path("b.mkv"))), 1);
     EXPECT_EQ(qvTest::MessageOf<FFmpegException>([&] { c.SetExtOption(u"newdata", u""); }),
               "Data stream encoding not supported yet (only streamcopy)");
