@@ -440,7 +440,8 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
           static_cast<Single>(stats[0] | stats[1] << 8 | stats[2] << 16 | static_cast<uint32_t>(stats[3]) << 24);
       AOst->pict_type = stats[4];
       // The errors of the frame's planes follow, as the encoder computed them.
-      const size_t errorCount = std::min<size_t>(stats[5], 3);
+      // Their count is the sixth byte, which a shorter block does not hold.
+      const size_t errorCount = statsSize > 5 ? std::min<size_t>(stats[5], 3) : 0;
       for (size_t j = 0; j < errorCount && statsSize >= 8 + 8 * (j + 1); ++j) {
         uint64_t e = 0;
         for (int b = 7; b >= 0; --b) e = e << 8 | stats[8 + 8 * j + b];
