@@ -2021,6 +2021,52 @@ TEST_F(PlayerTest, SeekToZeroTargetsHalfAFrameBeforeTheStart) {
   player->Stop(true);
 }
 
+// A stamp past the end targets the end; a start time set while playing seeks
+// there; an unset stamp asks nothing; a byte distance comes from the bit rate,
+// or from 180000 bytes a second when the input has none.
+TEST_F(PlayerTest, SeekTargetsFollowTheLengthTheStartTimeAndTheBitRate) {
+  const std::string clip = ToneClip(3);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_NE(is, nullptr);
+  ASSERT_GT(is->Duration, 0);
+  const Int64 start = is->ic->start_time == AV_NOPTS_VALUE ? 0 : is->ic->start_time;
+  player->Seek(TSeekFlags(), true, is->Duration * 10);
+  EXPECT_EQ(is->seek_pos, start + is->Duration);
+  player->SetStartTime(700000);
+  ASSERT_TRUE(WaitUntil([&] { return !player->Seeking(); }));
+  EXPECT_EQ(is->seek_pos, start + 700000);
+  player->Seek(TSeekFlags(), false, PlayerNoTime);
+  EXPECT_FALSE(player->Seeking());
+  EXPECT_EQ(is->seek_pos, start + 700000);
+
+  const Int64 rate = is->ic->bit_rate;
+  ASSERT_GT(rate, 0);
+  const Int64 size = static_cast<Int64>(std::filesystem::file_size(clip));
+  struct {
+    Int64 BitRate, Distance;
+  } const rows[] = {{rate, rate / 16}, {0, 90000}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.BitRate);
+    {
+      TSessionGuard session(player->Priv());
+      is->ic->bit_rate = row.BitRate;
+    }
+    player->SeekDelta(TSeekFlags{sfByte}, true, 0.5);
+    EXPECT_EQ(is->seek_rel, row.Distance);
+    EXPECT_EQ(is->seek_flags, 2);
+    // From the position the input has read to.
+    EXPECT_GE(is->seek_pos - row.Distance, 0);
+    EXPECT_LE(is->seek_pos - row.Distance, size);
+  }
+  {
+    TSessionGuard session(player->Priv());
+    is->ic->bit_rate = rate;
+  }
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
   FFPlay::SetClock(FakeClock);
   gFakeNow = 100000000;
