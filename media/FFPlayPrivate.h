@@ -65,6 +65,8 @@ struct TVideoPicture {
   Integer Width = 0, Height = 0;
   Integer Allocated = 0;
   Integer PixelFormat = -1;
+  // Stays empty: the picture is copied into the overlay as it is queued, and
+  // its aspect is the sink's (out_sar), so no buffer of the filters is kept.
   AVFrame* FilterBuffer = nullptr;
   // The subtitle blended into the overlay (its Serial, 0 none): a repaint
   // of the same picture does not blend it over itself again.

@@ -213,6 +213,9 @@ int BuildVideoFilters(TVideoState* is, bool ADeinterlace, bool AReport) {
                 dec->height, dec->pix_fmt, tb.num, tb.den, sar.num, sar.den);
   AVFilterContext* src = nullptr;
   AVFilterContext* sink = nullptr;
+  // This library takes no filter types of ours: the decoded pictures enter
+  // through its own buffer source, by reference, in place of a source that
+  // pulls them from the decoder and lends it the graph's buffers.
   int ret =
       FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
   if (ret >= 0)

@@ -1876,6 +1876,62 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
   }
 }
 
+// A shown picture at 5.0 s lets go of the subtitle it has passed, or of the
+// first one when the next has begun; a switched subtitle stream empties the ring.
+TEST_F(PlayerTest, RefreshDropsSubtitlesThePictureHasPassed) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  AVStream fakeVideo{};
+  struct TSub {
+    double PTS;
+    Cardinal Start, End;  // display times in ms
+  };
+  struct TRow {
+    const char* Name;
+    std::vector<TSub> Subs;
+    bool Changed;
+    Integer Left;  // subtitles still queued
+  } rows[] = {
+      {"ended before the picture", {{4.0, 0, 500}}, false, 0},
+      {"still showing", {{4.8, 0, 500}}, false, 1},
+      {"the next one has begun", {{4.8, 0, 500}, {4.5, 400, 900}}, false, 1},
+      {"the next one has not begun", {{4.8, 0, 500}, {4.5, 600, 900}}, false, 2},
+      {"the stream changed", {{4.8, 0, 500}, {4.5, 600, 900}}, true, 0},
+  };
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = player.get();
+    is.video_st = &fakeVideo;
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    is.pictq_cond = p.SDL.SDL_CreateCond();
+    is.subpq_mutex = p.SDL.SDL_CreateMutex();
+    is.subpq_cond = p.SDL.SDL_CreateCond();
+    is.pictq[0].PTS = 5.0;
+    is.pictq[0].TargetClock = 99.99;
+    is.pictq_size = 1;
+    is.video_clock = 5.04;
+    for (size_t i = 0; i < row.Subs.size(); ++i) {
+      is.subpq[i].PTS = row.Subs[i].PTS;
+      is.subpq[i].sub.start_display_time = row.Subs[i].Start;
+      is.subpq[i].sub.end_display_time = row.Subs[i].End;
+    }
+    is.subpq_size = static_cast<Integer>(row.Subs.size());
+    is.subtitle_stream_changed = row.Changed;
+    FFPlay::VideoRefresh(&is, true);
+    EXPECT_EQ(is.subpq_size, row.Left) << row.Name;
+    EXPECT_EQ(is.subpq_rindex, (static_cast<Integer>(row.Subs.size()) - row.Left) % SubPictureQueueSize) << row.Name;
+    EXPECT_EQ(is.subtitle_stream_changed.load(), 0) << row.Name;
+    EXPECT_EQ(is.pictq_cindex, 0) << row.Name;
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    p.SDL.SDL_DestroyCond(is.pictq_cond);
+    p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+    p.SDL.SDL_DestroyCond(is.subpq_cond);
+  }
+}
+
 TEST_F(PlayerTest, DisplayRectangleFollowsTheAspect) {
   struct TRow {
     const char* Name;
