@@ -459,8 +459,9 @@ void DoExit(TCustomPlayer* player);
 // ---- pictures and subtitles
 int SDLCALL VideoThread(void* arg);
 int SDLCALL SubtitleThread(void* arg);
-// 0 with the graph made, else a negative code with the reason logged.
-int ConfigureVideoFilters(TVideoState* is);
+// 0 with the graph made for pictures like APicture (the decoder's size and
+// format when none), else a negative code with the reason logged.
+int ConfigureVideoFilters(TVideoState* is, const AVFrame* APicture = nullptr);
 // pts in seconds; NAN when the picture has none. 0 queued (and the picture
 // event signalled), 1 not queued (of the position before a flush, or no
 // overlay), -1 the queue was aborted.

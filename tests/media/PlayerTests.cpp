@@ -1522,6 +1522,58 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   }
 }
 
+// A stream whose pictures change size midway: the filters are made anew for
+// the new size, after giving what they hold of the old one.
+TEST_F(PlayerTest, AMidStreamSizeChangeMakesTheFiltersAnew) {
+  const std::string dir = Temp.Path().string();
+  TClipSpec spec;
+  spec.VideoCodec = "mpeg2video";
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(dir + "/small.m2v", spec);
+  spec.Width = 320;
+  spec.Height = 240;
+  MakeClip(dir + "/large.m2v", spec);
+  const std::string clip = dir + "/both.m2v";
+  {
+    std::ofstream out(clip, std::ios::binary);
+    for (const char* part : {"/small.m2v", "/large.m2v"}) out << std::ifstream(dir + part, std::ios::binary).rdbuf();
+  }
+  const size_t pictures = DecodeAll(clip, AVMEDIA_TYPE_VIDEO).Pictures.size();
+  ASSERT_GE(pictures, 18u);
+  FFPlay::SetClock(FakeClock);
+  // The deinterlacer keeps a picture of the old size back until told to give it.
+  for (const bool deinterlace : {false, true}) {
+    SCOPED_TRACE(deinterlace ? "deinterlaced" : "as it is");
+    gFakeNow = 1000000000;
+    auto player = NewPlayer();
+    player->SetDeinterlace(deinterlace);
+    player->SetVideoFilters(u"crop=iw/2:ih/2:0:0");
+    player->SetFrameHook(true);
+    std::mutex lock;
+    std::vector<std::pair<Integer, Integer>> sizes;
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer w, Integer h, Int64) {
+      std::lock_guard guard(lock);
+      sizes.emplace_back(w, h);
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    EXPECT_TRUE(WaitUntil([&] {
+      gFakeNow += 40000;
+      std::lock_guard guard(lock);
+      return player->PlayState() == psEnd && sizes.size() >= pictures;
+    }));
+    player->Stop(true);
+    std::lock_guard guard(lock);
+    ASSERT_EQ(sizes.size(), pictures);
+    // The halves of each size, the small ones first.
+    const auto large = std::find(sizes.begin(), sizes.end(), std::make_pair(160, 120));
+    EXPECT_GE(large - sizes.begin(), 8);
+    EXPECT_GE(sizes.end() - large, 8);
+    EXPECT_EQ(std::count(sizes.begin(), large, std::make_pair(80, 60)), large - sizes.begin());
+    EXPECT_EQ(std::count(large, sizes.end(), std::make_pair(160, 120)), sizes.end() - large);
+  }
+}
+
 // A seek finds pictures of the old position in the decoder and the filters
 // (the deinterlacer keeps one back, a rate that triples the pictures leaves
 // one in the sink when the player pauses): the pictures hooked and queued
