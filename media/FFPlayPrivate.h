@@ -459,6 +459,8 @@ void DoExit(TCustomPlayer* player);
 // ---- pictures and subtitles
 int SDLCALL VideoThread(void* arg);
 int SDLCALL SubtitleThread(void* arg);
+// Frees every queued subtitle; under subpq_mutex.
+void DropSubtitles(TVideoState* is);
 // 0 with the graph made for pictures like APicture (the decoder's size and
 // format when none), else a negative code with the reason logged.
 int ConfigureVideoFilters(TVideoState* is, const AVFrame* APicture = nullptr);

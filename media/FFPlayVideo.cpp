@@ -645,11 +645,7 @@ void VideoRefresh(TVideoState* is, bool advance) {
       {
         TSDLLock lock(p.SDL, is->subpq_mutex);
         if (is->subtitle_stream_changed) {
-          while (is->subpq_size) {
-            FFAPI::avsubtitle_free(&is->subpq[is->subpq_rindex].sub);
-            if (++is->subpq_rindex == SubPictureQueueSize) is->subpq_rindex = 0;
-            is->subpq_size--;
-          }
+          DropSubtitles(is);
           is->subtitle_stream_changed = 0;
           p.SDL.SDL_CondSignal(is->subpq_cond);
         } else if (is->subpq_size > 0) {

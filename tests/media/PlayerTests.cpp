@@ -2385,6 +2385,40 @@ TEST_F(PlayerTest, ARepaintDoesNotBlendTheSubtitleAgain) {
   p.SDL.SDL_Quit();
 }
 
+// Subtitles queued ahead of a seek back would stand before those of the new
+// position until the picture reached them again: the flush drops them.
+TEST_F(PlayerTest, ASeeksFlushDropsTheQueuedSubtitles) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  if (!p.flush_pkt) p.flush_pkt = FFPlay::MakeFlushPacket();
+  TVideoState is;
+  is.Owner = player.get();
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  is.subpq_cond = p.SDL.SDL_CreateCond();
+  const AVCodec* codec = FFAPI::avcodec_find_decoder(AV_CODEC_ID_DVB_SUBTITLE);
+  ASSERT_NE(codec, nullptr);
+  is.subtitle_dec = FFAPI::avcodec_alloc_context3(codec);
+  ASSERT_EQ(FFAPI::avcodec_open2(is.subtitle_dec, codec, nullptr), 0);
+  FFPlay::PacketQueueInit(p.SDL, is.subtitleq);
+  is.subpq_rindex = 3;
+  is.subpq_windex = 1;
+  is.subpq_size = 2;
+  FFPlay::PacketQueuePut(p.SDL, is.subtitleq, p.flush_pkt, p.flush_pkt);
+  std::thread thread([&] { FFPlay::SubtitleThread(&is); });
+  // Taken once the queue is empty; the thread then waits for the next packet.
+  EXPECT_TRUE(WaitUntil([&] { return is.subtitleq.nb_packets == 0; }));
+  FFPlay::PacketQueueAbort(p.SDL, is.subtitleq);
+  thread.join();
+  EXPECT_EQ(is.subpq_size, 0);
+  EXPECT_EQ(is.subpq_rindex, is.subpq_windex);
+  FFPlay::PacketQueueEnd(p.SDL, is.subtitleq, p.flush_pkt);
+  FFAPI::avcodec_free_context(&is.subtitle_dec);
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  p.SDL.SDL_DestroyCond(is.subpq_cond);
+  is.subpq_mutex = nullptr;
+  is.subpq_cond = nullptr;
+}
+
 TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
   const std::string clip = Temp.Path().string() + "/subs.mkv";
   TClipSpec spec;
