@@ -1894,11 +1894,12 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     Integer Queued;
     double Late;  // seconds past the first picture's due time
     bool SeekDone;
-    Integer Shown;  // index of the picture shown, -1 none
+    Integer Shown;     // index of the picture shown, -1 none
+    Integer SeenLate;  // pictures seen late: each raises the skip ratio by 5 %
   } rows[] = {
-      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1}, {"0.3 s late, dropping on", 1, 1, 0.3, false, 0},
-      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0}, {"two late pictures queued", 1, 2, 0.1, false, 1},
-      {"pictures of the old position", 0, 2, 1.0, true, -1},
+      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1, 1}, {"0.3 s late, dropping on", 1, 1, 0.3, false, 0, 1},
+      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0, 0}, {"two late pictures queued", 1, 2, 0.1, false, 1, 2},
+      {"pictures of the old position", 0, 2, 1.0, true, -1, 2},
   };
   for (const TRow& row : rows) {
     TVideoState is;
@@ -1921,6 +1922,7 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     FFPlay::VideoRefresh(&is, true);
     EXPECT_EQ(is.pictq_cindex, row.Shown) << row.Name;
     EXPECT_EQ(is.pictq_size.load(), 0) << row.Name;
+    EXPECT_FLOAT_EQ(is.skip_frames.load(), std::pow(1.05f, static_cast<float>(row.SeenLate))) << row.Name;
     p.SDL.SDL_DestroyMutex(is.pictq_mutex);
     p.SDL.SDL_DestroyCond(is.pictq_cond);
     p.SDL.SDL_DestroyMutex(is.subpq_mutex);
