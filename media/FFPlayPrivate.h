@@ -65,6 +65,8 @@ struct TVideoPicture {
   Integer Width = 0, Height = 0;
   Integer Allocated = 0;
   Integer PixelFormat = -1;
+  // Stays empty: the picture is copied into the overlay as it is queued, and
+  // its aspect is the sink's (out_sar), so no buffer of the filters is kept.
   AVFrame* FilterBuffer = nullptr;
   // The subtitle blended into the overlay (its Serial, 0 none): a repaint
   // of the same picture does not blend it over itself again.
@@ -478,8 +480,11 @@ void DoExit(TCustomPlayer* player);
 // ---- pictures and subtitles
 int SDLCALL VideoThread(void* arg);
 int SDLCALL SubtitleThread(void* arg);
-// 0 with the graph made, else a negative code with the reason logged.
-int ConfigureVideoFilters(TVideoState* is);
+// Frees every queued subtitle; under subpq_mutex.
+void DropSubtitles(TVideoState* is);
+// 0 with the graph made for pictures like APicture (the decoder's size and
+// format when none), else a negative code with the reason logged.
+int ConfigureVideoFilters(TVideoState* is, const AVFrame* APicture = nullptr);
 // pts in seconds; NAN when the picture has none. 0 queued (and the picture
 // event signalled), 1 not queued (of the position before a flush, or no
 // overlay), -1 the queue was aborted.

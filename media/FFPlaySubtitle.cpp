@@ -14,6 +14,14 @@ Cardinal PaletteToYUV(Cardinal argb) {
          static_cast<Cardinal>(v);
 }
 
+void DropSubtitles(TVideoState* is) {
+  while (is->subpq_size) {
+    FFAPI::avsubtitle_free(&is->subpq[is->subpq_rindex].sub);
+    if (++is->subpq_rindex == SubPictureQueueSize) is->subpq_rindex = 0;
+    is->subpq_size--;
+  }
+}
+
 int SDLCALL SubtitleThread(void* arg) {
   auto* is = static_cast<TVideoState*>(arg);
   TPlayerPrivate& p = is->Owner->Priv();
@@ -23,6 +31,13 @@ int SDLCALL SubtitleThread(void* arg) {
     if (PacketQueueGet(p.SDL, is->subtitleq, &pkt, true) < 0) break;
     if (IsFlushPacket(&pkt, p.flush_pkt)) {
       FFAPI::avcodec_flush_buffers(is->subtitle_dec);
+      // The subtitles queued are of the old position: after a seek back
+      // they would stand before those of the new one, filling the ring,
+      // until the picture reached them again.
+      p.SDL.SDL_LockMutex(is->subpq_mutex);
+      DropSubtitles(is);
+      p.SDL.SDL_CondSignal(is->subpq_cond);
+      p.SDL.SDL_UnlockMutex(is->subpq_mutex);
       continue;
     }
     p.SDL.SDL_LockMutex(is->subpq_mutex);

@@ -186,9 +186,10 @@ std::vector<AVFrame*> FlushStages(TVideoState* is) {
   return all;
 }
 
-// Makes the graph of the host's chain, led by the deinterlacer when asked;
-// AReport logs why it could not be made.
-int BuildVideoFilters(TVideoState* is, bool ADeinterlace, bool AReport) {
+// Makes the graph of the host's chain, led by the deinterlacer when asked,
+// for pictures like APicture (the decoder's when none); AReport logs why it
+// could not be made.
+int BuildVideoFilters(TVideoState* is, const AVFrame* APicture, bool ADeinterlace, bool AReport) {
   TCustomPlayer* player = is->Owner;
   AVCodecContext* dec = is->video_dec;
   String chain = player->VideoFilters();
@@ -209,10 +210,14 @@ int BuildVideoFilters(TVideoState* is, bool ADeinterlace, bool AReport) {
   if (sar.num <= 0 || sar.den <= 0) sar = AVRational{0, 1};
   const AVRational tb = is->video_st->time_base;
   char args[256];
-  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", dec->width,
-                dec->height, dec->pix_fmt, tb.num, tb.den, sar.num, sar.den);
+  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
+                APicture ? APicture->width : dec->width, APicture ? APicture->height : dec->height,
+                APicture ? APicture->format : static_cast<int>(dec->pix_fmt), tb.num, tb.den, sar.num, sar.den);
   AVFilterContext* src = nullptr;
   AVFilterContext* sink = nullptr;
+  // This library takes no filter types of ours: the decoded pictures enter
+  // through its own buffer source, by reference, in place of a source that
+  // pulls them from the decoder and lends it the graph's buffers.
   int ret =
       FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
   if (ret >= 0)
@@ -272,16 +277,16 @@ TAVPicture OverlayPicture(SDL_Overlay* overlay) {
   return pict;
 }
 
-int ConfigureVideoFilters(TVideoState* is) {
+int ConfigureVideoFilters(TVideoState* is, const AVFrame* APicture) {
   TCustomPlayer* player = is->Owner;
   // The library's deinterlacer stands in for the removed picture call; a DVD
   // title whose name asks for it (Deinterlace -1) gets it as well.
-  if (!player->Deinterlace() && is->dvd.Name.Deinterlace != -1) return BuildVideoFilters(is, false, true);
-  const int ret = BuildVideoFilters(is, true, false);
+  if (!player->Deinterlace() && is->dvd.Name.Deinterlace != -1) return BuildVideoFilters(is, APicture, false, true);
+  const int ret = BuildVideoFilters(is, APicture, true, false);
   if (ret >= 0) return ret;
   // Without the deinterlacer the host's chain fails as well: that is its
   // own error, reported as such, and the switch stays.
-  if (BuildVideoFilters(is, false, true) < 0) return ret;
+  if (BuildVideoFilters(is, APicture, false, true) < 0) return ret;
   // The deinterlacer cannot take these pictures (fewer than three lines):
   // they are shown as they come.
   Log(player, llError, u"deinterlacing failed.");
@@ -312,6 +317,9 @@ int SDLCALL VideoThread(void* arg) {
   // end of the session. Pictures are decoded and dropped until a seek's
   // flush, and the filters are made anew for the next one.
   bool filtersEnded = false;
+  // A picture of another size or format than the filters were made for,
+  // kept while they give what they hold.
+  bool held = false;
   while (ret >= 0) {
     // Paused, a seek lets the thread go once its flush is queued
     // (seek_done), not as it is asked: until then the thread would only
@@ -326,35 +334,52 @@ int SDLCALL VideoThread(void* arg) {
       stagesFlushed = true;
       staged = FlushStages(is);
     } else if (r == AVERROR(EAGAIN) || (r == AVERROR_EOF && filtersSpent)) {
-      Int64 pts = 0;
-      const TGotFrame got = GetVideoFrame(is, decoded, pts);
-      if (got == gfAborted) break;
-      if (got == gfFlushed) {
-        filtersSpent = filtersSpent || filtersFed;
-        filtersEnded = false;
-        continue;
+      if (!held) {
+        Int64 pts = 0;
+        const TGotFrame got = GetVideoFrame(is, decoded, pts);
+        if (got == gfAborted) break;
+        if (got == gfFlushed) {
+          filtersSpent = filtersSpent || filtersFed;
+          filtersEnded = false;
+          continue;
+        }
+        if (got == gfEnd && !filtersSpent) {
+          // A filter may keep a picture back until the next one comes (the
+          // deinterlacer does): at the end it gives it now.
+          filtersSpent = true;
+          stagesFlushed = false;
+          if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
+          continue;
+        }
+        if (got != gfFrame || filtersEnded) {
+          FFAPI::av_frame_unref(decoded);
+          continue;
+        }
+        decoded->pts = pts;
+        // The filters are made for one size and format: pictures of another
+        // (a stream that changes its size midway) would come out cut to the
+        // old size, or be read past their end. What the filters hold of the
+        // old size comes out first, as at the end of input.
+        const AVFilterLink* in = is->in_video_filter->outputs[0];
+        if (!filtersSpent && (decoded->width != in->w || decoded->height != in->h || decoded->format != in->format)) {
+          filtersSpent = true;
+          if (filtersFed) {
+            held = true;
+            stagesFlushed = false;
+            if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
+            continue;
+          }
+        }
       }
-      if (got == gfEnd && !filtersSpent) {
-        // A filter may keep a picture back until the next one comes (the
-        // deinterlacer does): at the end it gives it now.
-        filtersSpent = true;
-        stagesFlushed = false;
-        if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
-        continue;
-      }
-      if (got != gfFrame || filtersEnded) {
-        FFAPI::av_frame_unref(decoded);
-        continue;
-      }
+      held = false;
       if (filtersSpent) {
-        if ((ret = ConfigureVideoFilters(is)) < 0) {
+        if ((ret = ConfigureVideoFilters(is, decoded)) < 0) {
           FFAPI::av_frame_unref(decoded);
           break;
         }
         filtersSpent = false;
         stagesFlushed = false;
       }
-      decoded->pts = pts;
       if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, decoded, 0) < 0) break;
       filtersFed = true;
       continue;
@@ -633,11 +658,7 @@ void VideoRefresh(TVideoState* is, bool advance) {
       {
         TSDLLock lock(p.SDL, is->subpq_mutex);
         if (is->subtitle_stream_changed) {
-          while (is->subpq_size) {
-            FFAPI::avsubtitle_free(&is->subpq[is->subpq_rindex].sub);
-            if (++is->subpq_rindex == SubPictureQueueSize) is->subpq_rindex = 0;
-            is->subpq_size--;
-          }
+          DropSubtitles(is);
           is->subtitle_stream_changed = 0;
           p.SDL.SDL_CondSignal(is->subpq_cond);
         } else if (is->subpq_size > 0) {

@@ -1523,6 +1523,58 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
   }
 }
 
+// A stream whose pictures change size midway: the filters are made anew for
+// the new size, after giving what they hold of the old one.
+TEST_F(PlayerTest, AMidStreamSizeChangeMakesTheFiltersAnew) {
+  const std::string dir = Temp.Path().string();
+  TClipSpec spec;
+  spec.VideoCodec = "mpeg2video";
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(dir + "/small.m2v", spec);
+  spec.Width = 320;
+  spec.Height = 240;
+  MakeClip(dir + "/large.m2v", spec);
+  const std::string clip = dir + "/both.m2v";
+  {
+    std::ofstream out(clip, std::ios::binary);
+    for (const char* part : {"/small.m2v", "/large.m2v"}) out << std::ifstream(dir + part, std::ios::binary).rdbuf();
+  }
+  const size_t pictures = DecodeAll(clip, AVMEDIA_TYPE_VIDEO).Pictures.size();
+  ASSERT_GE(pictures, 18u);
+  FFPlay::SetClock(FakeClock);
+  // The deinterlacer keeps a picture of the old size back until told to give it.
+  for (const bool deinterlace : {false, true}) {
+    SCOPED_TRACE(deinterlace ? "deinterlaced" : "as it is");
+    gFakeNow = 1000000000;
+    auto player = NewPlayer();
+    player->SetDeinterlace(deinterlace);
+    player->SetVideoFilters(u"crop=iw/2:ih/2:0:0");
+    player->SetFrameHook(true);
+    std::mutex lock;
+    std::vector<std::pair<Integer, Integer>> sizes;
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer w, Integer h, Int64) {
+      std::lock_guard guard(lock);
+      sizes.emplace_back(w, h);
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    EXPECT_TRUE(WaitUntil([&] {
+      gFakeNow += 40000;
+      std::lock_guard guard(lock);
+      return player->PlayState() == psEnd && sizes.size() >= pictures;
+    }));
+    player->Stop(true);
+    std::lock_guard guard(lock);
+    ASSERT_EQ(sizes.size(), pictures);
+    // The halves of each size, the small ones first.
+    const auto large = std::find(sizes.begin(), sizes.end(), std::make_pair(160, 120));
+    EXPECT_GE(large - sizes.begin(), 8);
+    EXPECT_GE(sizes.end() - large, 8);
+    EXPECT_EQ(std::count(sizes.begin(), large, std::make_pair(80, 60)), large - sizes.begin());
+    EXPECT_EQ(std::count(large, sizes.end(), std::make_pair(160, 120)), sizes.end() - large);
+  }
+}
+
 // A seek finds pictures of the old position in the decoder and the filters
 // (the deinterlacer keeps one back, a rate that triples the pictures leaves
 // one in the sink when the player pauses): the pictures hooked and queued
@@ -2080,11 +2132,12 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     Integer Queued;
     double Late;  // seconds past the first picture's due time
     bool SeekDone;
-    Integer Shown;  // index of the picture shown, -1 none
+    Integer Shown;     // index of the picture shown, -1 none
+    Integer SeenLate;  // pictures seen late: each raises the skip ratio by 5 %
   } rows[] = {
-      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1}, {"0.3 s late, dropping on", 1, 1, 0.3, false, 0},
-      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0}, {"two late pictures queued", 1, 2, 0.1, false, 1},
-      {"pictures of the old position", 0, 2, 1.0, true, -1},
+      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1, 1}, {"0.3 s late, dropping on", 1, 1, 0.3, false, 0, 1},
+      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0, 0}, {"two late pictures queued", 1, 2, 0.1, false, 1, 2},
+      {"pictures of the old position", 0, 2, 1.0, true, -1, 2},
   };
   for (const TRow& row : rows) {
     TVideoState is;
@@ -2107,6 +2160,63 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     FFPlay::VideoRefresh(&is, true);
     EXPECT_EQ(is.pictq_cindex, row.Shown) << row.Name;
     EXPECT_EQ(is.pictq_size.load(), 0) << row.Name;
+    EXPECT_FLOAT_EQ(is.skip_frames.load(), std::pow(1.05f, static_cast<float>(row.SeenLate))) << row.Name;
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    p.SDL.SDL_DestroyCond(is.pictq_cond);
+    p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+    p.SDL.SDL_DestroyCond(is.subpq_cond);
+  }
+}
+
+// A shown picture at 5.0 s lets go of the subtitle it has passed, or of the
+// first one when the next has begun; a switched subtitle stream empties the ring.
+TEST_F(PlayerTest, RefreshDropsSubtitlesThePictureHasPassed) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  AVStream fakeVideo{};
+  struct TSub {
+    double PTS;
+    Cardinal Start, End;  // display times in ms
+  };
+  struct TRow {
+    const char* Name;
+    std::vector<TSub> Subs;
+    bool Changed;
+    Integer Left;  // subtitles still queued
+  } rows[] = {
+      {"ended before the picture", {{4.0, 0, 500}}, false, 0},
+      {"still showing", {{4.8, 0, 500}}, false, 1},
+      {"the next one has begun", {{4.8, 0, 500}, {4.5, 400, 900}}, false, 1},
+      {"the next one has not begun", {{4.8, 0, 500}, {4.5, 600, 900}}, false, 2},
+      {"the stream changed", {{4.8, 0, 500}, {4.5, 600, 900}}, true, 0},
+  };
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = player.get();
+    is.video_st = &fakeVideo;
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    is.pictq_cond = p.SDL.SDL_CreateCond();
+    is.subpq_mutex = p.SDL.SDL_CreateMutex();
+    is.subpq_cond = p.SDL.SDL_CreateCond();
+    is.pictq[0].PTS = 5.0;
+    is.pictq[0].TargetClock = 99.99;
+    is.pictq_size = 1;
+    is.video_clock = 5.04;
+    for (size_t i = 0; i < row.Subs.size(); ++i) {
+      is.subpq[i].PTS = row.Subs[i].PTS;
+      is.subpq[i].sub.start_display_time = row.Subs[i].Start;
+      is.subpq[i].sub.end_display_time = row.Subs[i].End;
+    }
+    is.subpq_size = static_cast<Integer>(row.Subs.size());
+    is.subtitle_stream_changed = row.Changed;
+    FFPlay::VideoRefresh(&is, true);
+    EXPECT_EQ(is.subpq_size, row.Left) << row.Name;
+    EXPECT_EQ(is.subpq_rindex, (static_cast<Integer>(row.Subs.size()) - row.Left) % SubPictureQueueSize) << row.Name;
+    EXPECT_EQ(is.subtitle_stream_changed.load(), 0) << row.Name;
+    EXPECT_EQ(is.pictq_cindex, 0) << row.Name;
     p.SDL.SDL_DestroyMutex(is.pictq_mutex);
     p.SDL.SDL_DestroyCond(is.pictq_cond);
     p.SDL.SDL_DestroyMutex(is.subpq_mutex);
@@ -2559,6 +2669,40 @@ TEST_F(PlayerTest, ARepaintDoesNotBlendTheSubtitleAgain) {
   is.subpq_mutex = nullptr;
   p.Screen = nullptr;
   p.SDL.SDL_Quit();
+}
+
+// Subtitles queued ahead of a seek back would stand before those of the new
+// position until the picture reached them again: the flush drops them.
+TEST_F(PlayerTest, ASeeksFlushDropsTheQueuedSubtitles) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  if (!p.flush_pkt) p.flush_pkt = FFPlay::MakeFlushPacket();
+  TVideoState is;
+  is.Owner = player.get();
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  is.subpq_cond = p.SDL.SDL_CreateCond();
+  const AVCodec* codec = FFAPI::avcodec_find_decoder(AV_CODEC_ID_DVB_SUBTITLE);
+  ASSERT_NE(codec, nullptr);
+  is.subtitle_dec = FFAPI::avcodec_alloc_context3(codec);
+  ASSERT_EQ(FFAPI::avcodec_open2(is.subtitle_dec, codec, nullptr), 0);
+  FFPlay::PacketQueueInit(p.SDL, is.subtitleq);
+  is.subpq_rindex = 3;
+  is.subpq_windex = 1;
+  is.subpq_size = 2;
+  FFPlay::PacketQueuePut(p.SDL, is.subtitleq, p.flush_pkt, p.flush_pkt);
+  std::thread thread([&] { FFPlay::SubtitleThread(&is); });
+  // Taken once the queue is empty; the thread then waits for the next packet.
+  EXPECT_TRUE(WaitUntil([&] { return is.subtitleq.nb_packets == 0; }));
+  FFPlay::PacketQueueAbort(p.SDL, is.subtitleq);
+  thread.join();
+  EXPECT_EQ(is.subpq_size, 0);
+  EXPECT_EQ(is.subpq_rindex, is.subpq_windex);
+  FFPlay::PacketQueueEnd(p.SDL, is.subtitleq, p.flush_pkt);
+  FFAPI::avcodec_free_context(&is.subtitle_dec);
+  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+  p.SDL.SDL_DestroyCond(is.subpq_cond);
+  is.subpq_mutex = nullptr;
+  is.subpq_cond = nullptr;
 }
 
 TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
