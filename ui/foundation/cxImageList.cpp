@@ -564,7 +564,8 @@ bool TcxImageList::ResInstLoad(HMODULE AInstance, TResType AResType, const Strin
 
 void TcxImageList::GetImageInfo(HIMAGELIST AHandle, Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
   IMAGEINFO info{};
-  if (!AHandle || !ImageList_GetImageInfo(AHandle, AIndex < 0 ? 0 : AIndex, &info)) return;
+  // Only -1 names the whole strip; another negative index names no image.
+  if (!AHandle || AIndex < -1 || !ImageList_GetImageInfo(AHandle, AIndex < 0 ? 0 : AIndex, &info)) return;
   BITMAP bm{};
   GetObjectW(info.hbmImage, sizeof bm, &bm);
   const TRect part = AIndex < 0 ? TRect{0, 0, bm.bmWidth, bm.bmHeight} : info.rcImage;

@@ -1058,3 +1058,31 @@ TEST(cxImageList, UsersOfAListInAnUpdateSeeItsImages) {
     EXPECT_EQ(list.ImageInfos()->Count(), 3);
   }
 }
+
+// Read from a platform list: -1 is the whole strip, an index its image, any
+// other negative index nothing; a list without masks gives a cleared mask.
+TEST(cxImageList, PlatformListsReadAsStripImageOrNothing) {
+  TImageList list(16, 16);
+  list.SetMasked(false);
+  list.Add(Strip(3).get(), nullptr);
+  struct TCase {
+    int Index, Width;
+    Cardinal Pixel;
+  } cases[] = {{-1, 48, Shade(0)}, {1, 16, Shade(1)}, {-2, 5, 0}, {3, 5, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Index);
+    TBitmap image, mask;
+    image.SetSize(5, 5);
+    mask.SetSize(5, 5);
+    TcxImageList::GetImageInfo(list.Handle(), c.Index, &image, &mask);
+    EXPECT_EQ(image.Width(), c.Width);
+    EXPECT_EQ(mask.Width(), c.Width);
+    if (c.Pixel == 0) continue;
+    TRGBColors px, mpx;
+    zqCore::ReadBitmapPixels(image.Handle(), px, true);
+    zqCore::ReadBitmapPixels(mask.Handle(), mpx, true);
+    EXPECT_EQ(px[0] & 0xFFFFFF, c.Pixel & 0xFFFFFF);
+    EXPECT_EQ(px.back() & 0xFFFFFF, (c.Index < 0 ? Shade(2) : c.Pixel) & 0xFFFFFF);
+    EXPECT_TRUE(std::all_of(mpx.begin(), mpx.end(), [](Cardinal p) { return (p & 0xFFFFFF) == 0; }));
+  }
+}
