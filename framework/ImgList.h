@@ -74,7 +74,9 @@ class TCustomImageList : public TComponent {
   // Virtual: a list that keeps its own copy of the images must follow it.
   virtual void SetHandle(HIMAGELIST Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
-  Integer Count();
+  // Virtual: a list keeping its own copies of the images answers once its
+  // platform list is in step with them.
+  virtual Integer Count();
   Integer Width() const { return FWidth; }
   // Changing the size removes every image.
   void SetWidth(Integer Value);

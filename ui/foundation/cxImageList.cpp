@@ -199,7 +199,7 @@ void TcxImageList::EndUpdate() {
 void TcxImageList::Change() {
   if (FLockCount > 0 || IsLoading() || ComponentState().Contains(csDestroying)) return;
   // A rebuild that still leaves the counts apart would only rebuild again.
-  if (Count() == FImages->Count() || FResynchronized)
+  if (PlatformCount() == FImages->Count() || FResynchronized)
     TDragImageList::Change();
   else
     Synchronize();
@@ -215,14 +215,14 @@ void TcxImageList::Synchronize() {
     // The mask read from the old platform list may no longer be the new
     // one's (a list made unmasked keeps none): it is read again on demand.
     item->ImageInfo()->InternalMask()->Assign(nullptr);
-    const Integer before = Count();
+    const Integer before = PlatformCount();
     const Integer index = item->Mask()->Empty() ? AddMaskedQuiet(item->Image(), item->MaskColor())
                                                 : AddQuiet(item->Image(), item->Mask());
     if (index < 0) {
       FImages->Delete(i);
       continue;
     }
-    const Integer added = std::max(Count() - before, 1);
+    const Integer added = std::max(PlatformCount() - before, 1);
     if (added > 1) {
       // An item that the platform cut into several (a stream may hold one)
       // is stored as it was cut, in its place: otherwise every item after it
@@ -240,7 +240,15 @@ void TcxImageList::Synchronize() {
 }
 
 void TcxImageList::CatchUp() {
-  if (!FSynchronization && Count() != FImages->Count()) Synchronize();
+  // While a form is read the stored images may be of a size still to come:
+  // loading ends with the rebuild.
+  if (!FImages || FSynchronization || FResynchronized || IsLoading()) return;
+  if (PlatformCount() != FImages->Count()) Synchronize();
+}
+
+Integer TcxImageList::Count() {
+  CatchUp();
+  return PlatformCount();
 }
 
 // Stores what an add put into the platform list (AAdded images): one item,
@@ -280,7 +288,7 @@ void TcxImageList::StoreAdded(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor
   // stored cut row by row. Within an update the two sides are put in step at
   // once, or the index of a later add and the moves of an insert would name
   // another image; outside one the change notice that follows does it.
-  if (FLockCount > 0 && Count() != FImages->Count()) Synchronize();
+  if (FLockCount > 0 && PlatformCount() != FImages->Count()) Synchronize();
 }
 
 Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
@@ -294,9 +302,9 @@ Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
     zeroMask.SetSize(AImage->Width(), AImage->Height());
     AMask = &zeroMask;
   }
-  const Integer before = Count();
+  const Integer before = PlatformCount();
   const Integer index = ImageList_Add(Handle(), AImage->Handle(), AMask->Handle());
-  if (index != -1) StoreAdded(AImage, AMask == &zeroMask ? nullptr : AMask, clNone, Count() - before);
+  if (index != -1) StoreAdded(AImage, AMask == &zeroMask ? nullptr : AMask, clNone, PlatformCount() - before);
   return index;
 }
 
@@ -315,10 +323,10 @@ Integer TcxImageList::AddMaskedQuiet(TBitmap* AImage, TColor AMaskColor) {
   CatchUp();
   TBitmap copy;
   copy.Assign(AImage);
-  const Integer before = Count();
+  const Integer before = PlatformCount();
   Integer index = ImageList_AddMasked(Handle(), copy.Handle(), ColorToRGB(AMaskColor));
-  if (index >= Count()) index = -1;
-  if (index != -1) StoreAdded(AImage, nullptr, AMaskColor, Count() - before);
+  if (index >= PlatformCount()) index = -1;
+  if (index != -1) StoreAdded(AImage, nullptr, AMaskColor, PlatformCount() - before);
   return index;
 }
 
@@ -443,10 +451,12 @@ void TcxImageList::Move(Integer ACurIndex, Integer ANewIndex) {
 
 void TcxImageList::Delete(Integer AIndex) {
   BeginUpdate();
-  // Everything goes with -1, in step or not.
-  if (AIndex != -1) CatchUp();
+  // Everything goes with -1, in step or not: the stored images go first, so
+  // that the platform list is not rebuilt only to be emptied.
+  if (AIndex == -1 && !FSynchronization) FImages->Delete(-1);
+  CatchUp();
   TDragImageList::Delete(AIndex);
-  if (!FSynchronization) FImages->Delete(AIndex);
+  if (!FSynchronization && AIndex != -1) FImages->Delete(AIndex);
   EndUpdate();
 }
 
@@ -472,7 +482,7 @@ bool TcxImageList::IsLoading() const {
 
 void TcxImageList::Loaded() {
   // Still loading: reading the list tells its users of no change, as before.
-  if (Count() != FImages->Count()) Synchronize();
+  if (PlatformCount() != FImages->Count()) Synchronize();
   TDragImageList::Loaded();
 }
 
@@ -554,7 +564,8 @@ bool TcxImageList::ResInstLoad(HMODULE AInstance, TResType AResType, const Strin
 
 void TcxImageList::GetImageInfo(HIMAGELIST AHandle, Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
   IMAGEINFO info{};
-  if (!AHandle || !ImageList_GetImageInfo(AHandle, AIndex < 0 ? 0 : AIndex, &info)) return;
+  // Only -1 names the whole strip; another negative index names no image.
+  if (!AHandle || AIndex < -1 || !ImageList_GetImageInfo(AHandle, AIndex < 0 ? 0 : AIndex, &info)) return;
   BITMAP bm{};
   GetObjectW(info.hbmImage, sizeof bm, &bm);
   const TRect part = AIndex < 0 ? TRect{0, 0, bm.bmWidth, bm.bmHeight} : info.rcImage;
@@ -759,7 +770,7 @@ void TcxImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, 
 
 void TcxImageList::ReadStoredDataFromPlatform() {
   FImages->Clear();
-  for (Integer i = 0; i < Count(); ++i) {
+  for (Integer i = 0; i < PlatformCount(); ++i) {
     TcxBitmap image, mask;
     GetImageInfo(Handle(), i, &image, &mask);
     image.SetPixelFormat(pf32bit);

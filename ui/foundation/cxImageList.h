@@ -109,6 +109,9 @@ class TcxImageList : public TDragImageList {
   // Named: a subclass's Delete may keep the image.
   void Clear() override { TcxImageList::Delete(-1); }
 
+  // The platform list is put in step with the stored images first: inside an
+  // update a new depth or mask setting empties it for a while.
+  Integer Count() override;
   // Nothing for an index outside the list.
   void GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
   void GetImage(Integer AIndex, TBitmap* AImage) { GetImageInfo(AIndex, AImage, nullptr); }
@@ -208,6 +211,7 @@ class TcxImageList : public TDragImageList {
   // list while the stored images stay; an operation that answers or takes an
   // index rebuilds it first, or it would name another image.
   void CatchUp();
+  Integer PlatformCount() { return TDragImageList::Count(); }
   void ReadStoredDataFromPlatform();
   void AddItem(TcxImageInfoItem* AItem);
   void ReadImageInfo(TReader* Reader);

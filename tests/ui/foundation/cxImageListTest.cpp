@@ -1009,3 +1009,80 @@ TEST(cxImageList, ImagesReadOverAsManyOthersReplaceThem) {
     EXPECT_EQ(PlatformPixel(back, i), Shade(order[i])) << i;
   }
 }
+
+// Inside an update after a new depth, the list's users (a copy to another
+// list, a toolbar drawing its glyph, a form being saved) still count, draw
+// and write the images it holds.
+TEST(cxImageList, UsersOfAListInAnUpdateSeeItsImages) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxImageList&)> Use;
+  } cases[] = {
+      {"count", [](TcxImageList& l) { EXPECT_EQ(static_cast<TCustomImageList&>(l).Count(), 3); }},
+      {"add image",
+       [](TcxImageList& l) {
+         TcxImageList other(16, 16);
+         EXPECT_EQ(other.AddImage(&l, 1), 0);
+         EXPECT_EQ(StoredPixel(other, 0), Shade(1));
+       }},
+      {"glyph",
+       [](TcxImageList& l) {
+         TcxBitmap32 target(16, 16);
+         cxGraphics::DrawGlyphImage(target.Canvas()->Handle(), {0, 0, 16, 16}, {0, 0, 16, 16}, true, clNone, nullptr,
+                                    false, idmNormal, 1, &l, nullptr);
+         TRGBColors px;
+         zqCore::ReadBitmapPixels(target.Handle(), px, true);
+         EXPECT_EQ(px[8 * 16 + 8] & 0xFFFFFF, Shade(1) & 0xFFFFFF);
+       }},
+      {"write",
+       [](TcxImageList& l) {
+         const std::string bytes = Written(l);
+         TMemoryStream s;
+         s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+         s.SetPosition(0);
+         TcxImageList back(nullptr);
+         ReadComponentFromStream(&s, &back);
+         EXPECT_EQ(back.Count(), 3);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxImageList list(nullptr);
+    list.SetName(u"Images");
+    list.Add(Strip(3).get(), nullptr);
+    list.BeginUpdate();
+    list.SetColorDepth(cd24Bit);
+    c.Use(list);
+    list.EndUpdate();
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.ImageInfos()->Count(), 3);
+  }
+}
+
+// Read from a platform list: -1 is the whole strip, an index its image, any
+// other negative index nothing; a list without masks gives a cleared mask.
+TEST(cxImageList, PlatformListsReadAsStripImageOrNothing) {
+  TImageList list(16, 16);
+  list.SetMasked(false);
+  list.Add(Strip(3).get(), nullptr);
+  struct TCase {
+    int Index, Width;
+    Cardinal Pixel;
+  } cases[] = {{-1, 48, Shade(0)}, {1, 16, Shade(1)}, {-2, 5, 0}, {3, 5, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Index);
+    TBitmap image, mask;
+    image.SetSize(5, 5);
+    mask.SetSize(5, 5);
+    TcxImageList::GetImageInfo(list.Handle(), c.Index, &image, &mask);
+    EXPECT_EQ(image.Width(), c.Width);
+    EXPECT_EQ(mask.Width(), c.Width);
+    if (c.Pixel == 0) continue;
+    TRGBColors px, mpx;
+    zqCore::ReadBitmapPixels(image.Handle(), px, true);
+    zqCore::ReadBitmapPixels(mask.Handle(), mpx, true);
+    EXPECT_EQ(px[0] & 0xFFFFFF, c.Pixel & 0xFFFFFF);
+    EXPECT_EQ(px.back() & 0xFFFFFF, (c.Index < 0 ? Shade(2) : c.Pixel) & 0xFFFFFF);
+    EXPECT_TRUE(std::all_of(mpx.begin(), mpx.end(), [](Cardinal p) { return (p & 0xFFFFFF) == 0; }));
+  }
+}
