@@ -599,7 +599,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, AVPacket* pkt);
 
   // The encoder a video stream names, raising the failure to find it.
-  const AVCodec* NamedVideoEncoder();
+  const AVCodec* StreamEncoder(AVFormatContext* AContext, AnsiString& AName, AVMediaType AKind, AVCodecID& AId);
 
   // The stages of OpenOutputFile.
   void DropOutputStreams(Integer index);

@@ -906,9 +906,10 @@ AVRational SampleAspectOf(double AFrameAspect, Integer AWidth, Integer AHeight) 
   return r;
 }
 
+namespace {
+
 // Entries "start,end,quality" separated by "/".
-void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName) {
-  if (AText.empty()) return;
+std::vector<RcOverride> ReadRcOverride(const AnsiString& AText, AnsiString& ACodecName) {
   std::vector<RcOverride> list;
   const char* p = AText.c_str();
   while (p && *p) {
@@ -932,11 +933,21 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
     p = std::strchr(p + n, '/');
     if (p) ++p;
   }
+  return list;
+}
+
+void StoreRcOverride(const std::vector<RcOverride>& list, AVCodecContext* AContext) {
   if (list.empty()) return;  // text that ends at once, as at a NUL byte
   AContext->rc_override = static_cast<RcOverride*>(FFAPI::av_mallocz(sizeof(RcOverride) * list.size()));
   if (!AContext->rc_override) Fail(u"Could not alloc buffer.");
   std::memcpy(AContext->rc_override, list.data(), sizeof(RcOverride) * list.size());
   AContext->rc_override_count = static_cast<int>(list.size());
+}
+
+}  // namespace
+
+void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName) {
+  StoreRcOverride(ReadRcOverride(AText, ACodecName), AContext);
 }
 
 namespace {
@@ -1091,7 +1102,8 @@ uint16_t* EncoderMatrix(const std::vector<Word>& AMatrix) {
 
 // Quality, quantiser matrices, rate control and pass flags of an encoded
 // video stream.
-void SetVideoRateControl(TConverterSettings& s, TAVOutputStream* ost, AVCodecContext* enc) {
+void SetVideoRateControl(TConverterSettings& s, TAVOutputStream* ost, AVCodecContext* enc,
+                         const std::vector<RcOverride>& AOverrides) {
   if (s.Fintra_only) enc->gop_size = 0;
   if (s.Fvideo_qscale != 0 || s.Fsame_quality) {
     enc->flags |= AV_CODEC_FLAG_QSCALE;
@@ -1100,7 +1112,7 @@ void SetVideoRateControl(TConverterSettings& s, TAVOutputStream* ost, AVCodecCon
   }
   enc->intra_matrix = EncoderMatrix(s.Fintra_matrix);
   enc->inter_matrix = EncoderMatrix(s.Finter_matrix);
-  ParseRcOverride(s.Fvideo_rc_override_string, enc, s.Fvideo_codec_name);
+  StoreRcOverride(AOverrides, enc);
   if (enc->rc_initial_buffer_occupancy == 0) enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
   // Fme_threshold has no encoder field to go to in the libraries of today.
   enc->intra_dc_precision = s.Fintra_dc_precision - 8;
@@ -1109,9 +1121,11 @@ void SetVideoRateControl(TConverterSettings& s, TAVOutputStream* ost, AVCodecCon
   if (s.Fdo_pass == 2) enc->flags |= AV_CODEC_FLAG_PASS2;
 }
 
-// "force_key_frames": times separated by ",".
-void ParseForcedKeyFrames(const String& AText, TAVOutputStream* ost) {
-  if (AText.empty()) return;
+// "force_key_frames": times separated by ",", in microseconds; turned into
+// encoder ticks at set-up.
+std::vector<Int64> ParseForcedKeyFrames(const String& AText) {
+  std::vector<Int64> result;
+  if (AText.empty()) return result;
   const AnsiString text = A(AText);
   size_t start = 0;
   while (start <= text.size()) {
@@ -1120,16 +1134,32 @@ void ParseForcedKeyFrames(const String& AText, TAVOutputStream* ost) {
     const AnsiString item = text.substr(start, comma - start);
     const Int64 us = ParseTimeOrDie(u"force_key_frames", U(item.c_str()), true);
     try {
-      ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
+      result.push_back(us);
     } catch (const std::bad_alloc&) {
       Fail(u"Could not allocate forced key frames array.");
     }
     start = comma + 1;
   }
+  return result;
+}
+
+// What an encoded video stream reads from the pending texts. It is read
+// before the stream is added, so that a text refused leaves the output as
+// it was.
+struct TVideoTexts {
+  std::vector<RcOverride> Overrides;
+  std::vector<Int64> KeyFrames;
+};
+
+TVideoTexts ReadVideoTexts(TConverterSettings& s) {
+  TVideoTexts t;
+  t.Overrides = ReadRcOverride(s.Fvideo_rc_override_string, s.Fvideo_codec_name);
+  t.KeyFrames = ParseForcedKeyFrames(s.Fforced_key_frames);
+  return t;
 }
 
 void SetupVideoEncoding(TConverterSettings& s, TFFOptions& AOptions, TAVOutputStream* ost, AVStream* st,
-                        AVCodecContext* enc, const AVCodec* codec, AVCodecID id) {
+                        AVCodecContext* enc, const AVCodec* codec, AVCodecID id, TVideoTexts& ATexts) {
   if (s.Fframe_rate.num) ost->frame_rate = AVRational{s.Fframe_rate.num, s.Fframe_rate.den};
   enc->codec_id = id;
   FFUtils::ApplyOptions(AOptions, enc, nullptr, AOptions.avcodec_opts[0], codec,
@@ -1140,8 +1170,8 @@ void SetupVideoEncoding(TConverterSettings& s, TFFOptions& AOptions, TAVOutputSt
   enc->pix_fmt = static_cast<AVPixelFormat>(s.Fframe_pix_fmt);
   enc->bits_per_raw_sample = s.Fframe_bits_per_raw_sample;
   st->sample_aspect_ratio = enc->sample_aspect_ratio;
-  SetVideoRateControl(s, ost, enc);
-  ParseForcedKeyFrames(s.Fforced_key_frames, ost);
+  SetVideoRateControl(s, ost, enc, ATexts.Overrides);
+  ost->forced_kf_pts = std::move(ATexts.KeyFrames);
 }
 
 // The settings given for one video stream do not carry over to the next.
@@ -1159,63 +1189,54 @@ void ClearVideoStreamSettings(TConverterSettings& s, AVStream* st) {
 
 }  // namespace
 
-const AVCodec* TCustomFFmpeg::NamedVideoEncoder() {
+// The encoder of a new stream: the one named, else the format's guess for
+// the file name. It is chosen before the stream is added, so that a name
+// refused leaves the output as it was and the output still converts.
+const AVCodec* TCustomFFmpeg::StreamEncoder(AVFormatContext* AContext, AnsiString& AName, AVMediaType AKind,
+                                            AVCodecID& AId) {
+  if (AName.empty()) {
+    AId = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AKind);
+    return FFAPI::avcodec_find_encoder(AId);
+  }
   Integer found = 0;
-  const AVCodecContext* defaults = FOptions.avcodec_opts[0];
-  if (!FindCodec(Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, found, defaults ? defaults->strict_std_compliance : 0, true)) {
-    Fvideo_codec_name.clear();
+  const AVCodecContext* defaults = FOptions.avcodec_opts[AKind == AVMEDIA_TYPE_SUBTITLE ? 3 : AKind];
+  if (!FindCodec(AName, AKind, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+    AName.clear();
     Fail(FLastErrMsg);
   }
-  return FFAPI::avcodec_find_encoder_by_name(Fvideo_codec_name.c_str());
+  const AVCodec* codec = FFAPI::avcodec_find_encoder_by_name(AName.c_str());
+  AId = codec->id;
+  return codec;
 }
 
 void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex) {
+  const AVCodec* codec = nullptr;
+  AVCodecID id = AV_CODEC_ID_NONE;
+  TVideoTexts texts;
+  if (!Fvideo_stream_copy) {
+    codec = StreamEncoder(AContext, Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, id);
+    texts = ReadVideoTexts(*this);
+  }
   TAVOutputStream* ost;
   AVStream* st;
   AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_VIDEO, ost, st);
-  const AVCodec* codec = nullptr;
-  AVCodecID id = AV_CODEC_ID_NONE;
-  if (!Fvideo_stream_copy) {
-    if (!Fvideo_codec_name.empty()) {
-      codec = NamedVideoEncoder();
-      id = codec->id;
-    } else {
-      id = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AVMEDIA_TYPE_VIDEO);
-      codec = FFAPI::avcodec_find_encoder(id);
-    }
-    TakePendingVideoFilters(*this, ost);
-  }
+  if (!Fvideo_stream_copy) TakePendingVideoFilters(*this, ost);
   ost->enc = codec;
   AVCodecContext* enc = NewVideoEncoderContext(*this, AContext, ost, codec, FOptions.avcodec_opts[0]);
   if (Fvideo_stream_copy)
     SetupVideoStreamCopy(*this, ost, st, enc);
   else
-    SetupVideoEncoding(*this, FOptions, ost, st, enc, codec, id);
+    SetupVideoEncoding(*this, FOptions, ost, st, enc, codec, id, texts);
   ClearVideoStreamSettings(*this, st);
 }
 
 void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex) {
+  const AVCodec* codec = nullptr;
+  AVCodecID id = AV_CODEC_ID_NONE;
+  if (!Faudio_stream_copy) codec = StreamEncoder(AContext, Faudio_codec_name, AVMEDIA_TYPE_AUDIO, id);
   TAVOutputStream* ost;
   AVStream* st;
   AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_AUDIO, ost, st);
-  const AVCodec* codec = nullptr;
-  AVCodecID id = AV_CODEC_ID_NONE;
-  if (!Faudio_stream_copy) {
-    if (!Faudio_codec_name.empty()) {
-      Integer found = 0;
-      const AVCodecContext* defaults = FOptions.avcodec_opts[1];
-      if (!FindCodec(Faudio_codec_name, AVMEDIA_TYPE_AUDIO, found, defaults ? defaults->strict_std_compliance : 0,
-                     true)) {
-        Faudio_codec_name.clear();
-        Fail(FLastErrMsg);
-      }
-      codec = FFAPI::avcodec_find_encoder_by_name(Faudio_codec_name.c_str());
-      id = codec->id;
-    } else {
-      id = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AVMEDIA_TYPE_AUDIO);
-      codec = FFAPI::avcodec_find_encoder(id);
-    }
-  }
   ost->enc = codec;
   AVCodecContext* enc = FFAPI::avcodec_alloc_context3(codec);
   if (!enc) Fail(u"Could not alloc stream");
@@ -1260,27 +1281,12 @@ void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex
 }
 
 void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIndex) {
+  const AVCodec* codec = nullptr;
+  AVCodecID id = AV_CODEC_ID_NONE;
+  if (!Fsubtitle_stream_copy) codec = StreamEncoder(AContext, Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, id);
   TAVOutputStream* ost;
   AVStream* st;
   AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_SUBTITLE, ost, st);
-  const AVCodec* codec = nullptr;
-  AVCodecID id = AV_CODEC_ID_NONE;
-  if (!Fsubtitle_stream_copy) {
-    if (!Fsubtitle_codec_name.empty()) {
-      Integer found = 0;
-      const AVCodecContext* defaults = FOptions.avcodec_opts[3];
-      if (!FindCodec(Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, found, defaults ? defaults->strict_std_compliance : 0,
-                     true)) {
-        Fsubtitle_codec_name.clear();
-        Fail(FLastErrMsg);
-      }
-      codec = FFAPI::avcodec_find_encoder_by_name(Fsubtitle_codec_name.c_str());
-      id = codec->id;
-    } else {
-      id = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AVMEDIA_TYPE_SUBTITLE);
-      codec = FFAPI::avcodec_find_encoder(id);
-    }
-  }
   ost->enc = codec;
   AVCodecContext* enc = FFAPI::avcodec_alloc_context3(codec);
   if (!enc) Fail(u"Could not alloc stream");

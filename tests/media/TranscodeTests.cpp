@@ -810,6 +810,57 @@ TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
   EXPECT_NEAR(r.Streams[0].Duration, r.Streams[1].Duration, 0.05);
 }
 
+// A stream added by hand for a kind that no input offers has no source:
+// the run ends before any file is written.
+TEST_F(TranscodeTest, AnAddedStreamOfAKindNoInputOffersEndsTheRun) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  MakeClip(in, AudioOnly());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"newvideo", u"");
+  Run(c);
+  EXPECT_FALSE(c.Finished());
+  EXPECT_EQ(S(c.FatalMessage()), "Could not find input stream matching output stream #0.1 (Video)");
+}
+
+// A stream whose encoder or settings are refused is not added: the output
+// converts with the streams it had, whatever kind the refused one was.
+TEST_F(TranscodeTest, ARefusedAddedStreamLeavesTheOutputAsItWas) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  const struct {
+    const char16_t* Option;
+    const char16_t* Value;
+    const char16_t* NewStream;
+    const char* Refusal;
+  } cases[] = {
+      {u"vcodec", u"nosuchcodec", u"newvideo", "Unknown encoder 'nosuchcodec'"},
+      {u"acodec", u"nosuchcodec", u"newaudio", "Unknown encoder 'nosuchcodec'"},
+      {u"scodec", u"nosuchcodec", u"newsubtitle", "Unknown encoder 'nosuchcodec'"},
+      {u"rc_override", u"0,100", u"newvideo", "error parsing rc_override"},
+      {u"force_key_frames", u"1,soon", u"newvideo", "Invalid duration specification for force_key_frames: soon"}};
+  int n = 0;
+  for (const auto& t : cases) {
+    SCOPED_TRACE(S(t.NewStream));
+    const std::string out = Path(("out" + std::to_string(n++) + ".mkv").c_str());
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    c.SetExtOption(t.Option, t.Value);
+    try {
+      c.SetExtOption(t.NewStream, u"");
+      ADD_FAILURE() << "the setting was taken";
+    } catch (const FFmpegException& e) {
+      EXPECT_EQ(S(e.Message()), t.Refusal);
+    }
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_EQ(ReadBack(out).Streams.size(), 2u);
+  }
+}
+
 // Without a channel count given, the sound takes its source's, whichever
 // input was opened last: a stereo source stays stereo beside a mono input,
 // and a join takes its first segment's.
