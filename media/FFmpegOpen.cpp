@@ -723,11 +723,29 @@ bool TCustomFFmpeg::OpenOutputIO(AVFormatContext* oc, const AnsiString& name, co
   return true;
 }
 
+namespace {
+
+// Seconds as the muxer's microseconds, truncated. A time past what the
+// field holds is held at its largest: cast as it is, it would wrap to a
+// negative delay, which the muxer reads as no bound at all.
+template <typename T>
+T MuxerMicroseconds(Single ASeconds) {
+  const Single us = ASeconds * 1000000;
+  if (std::isnan(us)) return 0;
+  if (static_cast<double>(us) >= static_cast<double>(std::numeric_limits<T>::max()))
+    return std::numeric_limits<T>::max();
+  if (static_cast<double>(us) <= static_cast<double>(std::numeric_limits<T>::min()))
+    return std::numeric_limits<T>::min();
+  return static_cast<T>(us);
+}
+
+}  // namespace
+
 void TCustomFFmpeg::ApplyMuxerOptions(AVFormatContext* oc) {
-  oc->max_delay = static_cast<int>(Fmux_max_delay * 1000000);
+  oc->max_delay = MuxerMicroseconds<int>(Fmux_max_delay);
   // The preload of the old contexts is a private option of the muxers that
   // know it (MPEG program streams); the loop count only GIF and APNG know.
-  FFAPI::av_opt_set_int(oc, "preload", static_cast<int64_t>(Fmux_preload * 1000000), AV_OPT_SEARCH_CHILDREN);
+  FFAPI::av_opt_set_int(oc, "preload", MuxerMicroseconds<int64_t>(Fmux_preload), AV_OPT_SEARCH_CHILDREN);
   if (Floop_output >= 0 && oc->priv_data && FFAPI::av_opt_find(oc->priv_data, "loop", nullptr, 0, 0))
     FFAPI::av_opt_set_int(oc->priv_data, "loop", Floop_output, 0);
   FFUtils::ApplyOptions(FOptions, nullptr, oc, FOptions.avformat_opts, nullptr, FFUtils::OptEncoding);

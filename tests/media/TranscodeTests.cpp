@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -1954,6 +1955,23 @@ TEST_F(TranscodeTest, RtpOutputsLogTheirSessionDescription) {
   EXPECT_EQ(sdp[0].Level, llInfo);
   EXPECT_NE(S(sdp[0].Text).find("m=video " + std::to_string(ntohs(addr.sin_port)) + " RTP/AVP"), std::string::npos)
       << S(sdp[0].Text);
+}
+
+// The muxing delay is given in seconds and kept in microseconds: one too
+// long for the field is held at its largest, not wrapped to no bound.
+TEST_F(TranscodeTest, AMuxingDelayPastTheFieldIsHeldAtItsLargest) {
+  const struct {
+    const char16_t* Delay;
+    int Expected;
+  } cases[] = {{u"0.7", 700000}, {u"1.5", 1500000}, {u"5000", INT_MAX}, {u"100000", INT_MAX}};
+  Integer n = 0;
+  for (const auto& k : cases) {
+    TCustomFFmpeg c(1);
+    c.SetExtOption(u"muxdelay", k.Delay);
+    c.SetExtOption(u"muxpreload", k.Delay);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(("d" + std::to_string(++n) + ".mpg").c_str()))), 1) << S(c.LastErrMsg());
+    EXPECT_EQ(c.Get_output_files(0)->max_delay, k.Expected) << S(k.Delay);
+  }
 }
 
 TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
