@@ -382,7 +382,7 @@ Integer TcxImageList::AddIcon(TIcon* AIcon) {
     TcxBitmap image, mask;
     GetImageInfo(Handle(), index, &image, &mask);
     image.SetPixelFormat(pf32bit);
-    FImages->Add(&image, &mask, clNone);
+    StoreImageData(&image, &mask, clNone, 1);
   }
   EndUpdate();
   return index;
@@ -774,7 +774,7 @@ void TcxImageList::ReadStoredDataFromPlatform() {
     TcxBitmap image, mask;
     GetImageInfo(Handle(), i, &image, &mask);
     image.SetPixelFormat(pf32bit);
-    FImages->Add(&image, &mask, clNone);
+    StoreImageData(&image, &mask, clNone, 1);
   }
 }
 

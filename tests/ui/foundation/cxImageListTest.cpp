@@ -319,16 +319,32 @@ TEST(cxImageList, StoredBitmapsHoldNoHandles) {
   stripMask.SetMonochrome(true);
   stripMask.SetSize(32, 16);
   ASSERT_EQ(list.Add(Strip(2).get(), &stripMask), 1);
-  ASSERT_EQ(list.ImageInfos()->Count(), 3);
-  for (int i = 0; i < 3; ++i) {
-    TcxImageInfoItem* item = list.ImageInfos()->Items(i);
-    EXPECT_FALSE(item->Image()->HandleAllocated()) << i;
-    EXPECT_FALSE(item->Mask()->HandleAllocated()) << i;
-  }
+  // An icon and a loaded file are read back from the platform list and
+  // stored the same way.
+  TIcon icon;
+  list.GetIcon(1, &icon);
+  ASSERT_EQ(list.AddIcon(&icon), 3);
+  const auto holdNoHandles = [](TcxImageList& AList, int ACount) {
+    ASSERT_EQ(AList.ImageInfos()->Count(), ACount);
+    for (int i = 0; i < ACount; ++i) {
+      TcxImageInfoItem* item = AList.ImageInfos()->Items(i);
+      EXPECT_FALSE(item->Image()->HandleAllocated()) << i;
+      EXPECT_FALSE(item->Mask()->HandleAllocated()) << i;
+    }
+  };
+  holdNoHandles(list, 4);
+  qvTest::TTempDir dir;
+  const String file = dir.File("strip.bmp");
+  Strip(2)->SaveToFile(file);
+  TcxImageList loaded(16, 16);
+  ASSERT_TRUE(loaded.FileLoad(rtBitmap, file, clNone));
+  holdNoHandles(loaded, 2);
   TBitmap back;
   list.GetMask(0, &back);
   EXPECT_EQ(back.Canvas()->Pixels(0, 0), clWhite);
   EXPECT_EQ(back.Canvas()->Pixels(0, 15), clBlack);
+  EXPECT_EQ(StoredPixel(list, 3) & 0xFFFFFF, Shade(0) & 0xFFFFFF);
+  EXPECT_EQ(StoredPixel(loaded, 1) & 0xFFFFFF, Shade(1) & 0xFFFFFF);
 }
 
 TEST(cxImageList, MaskedAddsAndDrawing) {
