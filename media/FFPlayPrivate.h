@@ -185,7 +185,12 @@ struct TVideoState {
   // The size and format of the pictures the filters give, and their aspect.
   Integer out_width = 0, out_height = 0, out_pix_fmt = -1;
   AVRational out_sar{0, 1};
+  // The state owns its scaler: a state that never ran the video thread to
+  // its end (a test, a failed open) frees it too.
   SwsContext* picture_convert_ctx = nullptr;
+  ~TVideoState() {
+    if (picture_convert_ctx) FFAPI::sws_freeContext(picture_convert_ctx);
+  }
   // The next picture is made here, hooks included, and goes into its slot's
   // overlay only once it is queued: that overlay may hold the picture on
   // screen, which a flush meanwhile leaves there to be drawn again.

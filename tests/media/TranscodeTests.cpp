@@ -691,7 +691,8 @@ TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnes
   ASSERT_EQ(run.OpenOutputFile(W(out)), 1) << S(run.LastErrMsg());
   Run(run);
   EXPECT_TRUE(run.Finished()) << S(run.FatalMessage());
-  const TStreamReport* v = ReadBack(out).Find(0);
+  const TFileReport vReport = ReadBack(out);
+  const TStreamReport* v = vReport.Find(0);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->Codec, "mjpeg");
 }
