@@ -2605,6 +2605,24 @@ TEST_F(PlayerTest, AVideoHookPaintsIntoThePictureOrLogsItsError) {
   EXPECT_TRUE(Logged(Log, u"Error occurs OnVideoHook: paint failed"));
 }
 
+TEST_F(PlayerTest, AFrameHooksErrorIsLoggedAndThePicturesGoOn) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetFrameHook(true);
+  std::atomic<int> calls{0};
+  player->OnFrameHook = [&calls](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) {
+    ++calls;
+    throw Exception(u"planes failed");
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  // The paused open waits for its second picture: the first one's error
+  // did not stop the video thread.
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  player->Stop(true);
+  EXPECT_GE(calls.load(), 2);
+  EXPECT_TRUE(Logged(Log, u"Error occurs OnFrameHook: planes failed"));
+}
+
 // ---- subtitles
 
 TEST_F(PlayerTest, PaletteEntriesBecomeYUV) {
