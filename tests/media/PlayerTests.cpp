@@ -2168,6 +2168,42 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
   }
 }
 
+// A full ring that the refresh is not about to empty means the decoder is
+// ahead: the skip ratio falls by 5 %, never below 0.95.
+TEST_F(PlayerTest, AFullRingWithoutARefreshLowersTheSkipRatio) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  struct TRow {
+    const char* Name;
+    float Skip;
+    Integer Refresh;
+    float Expected;
+  } rows[] = {
+      {"raised ratio falls", 2.0f, 0, 1.9f},
+      {"low ratio stops at 0.95", 0.96f, 0, 0.95f},
+      {"refresh pending keeps it", 2.0f, 1, 2.0f},
+  };
+  AVFrame* frame = FFAPI::av_frame_alloc();
+  frame->width = 64;
+  frame->height = 48;
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = player.get();
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    is.pictq_cond = p.SDL.SDL_CreateCond();
+    is.pictq_size = VideoPictureQueueSize;
+    is.refresh = row.Refresh;
+    is.skip_frames = row.Skip;
+    // Aborted: the wait for room ends at once.
+    is.videoq.abort_request = 1;
+    EXPECT_EQ(FFPlay::QueuePicture(&is, frame, 1.0, -1), -1) << row.Name;
+    EXPECT_FLOAT_EQ(is.skip_frames.load(), row.Expected) << row.Name;
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    p.SDL.SDL_DestroyCond(is.pictq_cond);
+  }
+  FFAPI::av_frame_free(&frame);
+}
+
 // A shown picture at 5.0 s lets go of the subtitle it has passed, or of the
 // first one when the next has begun; a switched subtitle stream empties the ring.
 TEST_F(PlayerTest, RefreshDropsSubtitlesThePictureHasPassed) {
@@ -2567,6 +2603,24 @@ TEST_F(PlayerTest, AVideoHookPaintsIntoThePictureOrLogsItsError) {
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
   player->Stop(true);
   EXPECT_TRUE(Logged(Log, u"Error occurs OnVideoHook: paint failed"));
+}
+
+TEST_F(PlayerTest, AFrameHooksErrorIsLoggedAndThePicturesGoOn) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetFrameHook(true);
+  std::atomic<int> calls{0};
+  player->OnFrameHook = [&calls](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) {
+    ++calls;
+    throw Exception(u"planes failed");
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  // The paused open waits for its second picture: the first one's error
+  // did not stop the video thread.
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  player->Stop(true);
+  EXPECT_GE(calls.load(), 2);
+  EXPECT_TRUE(Logged(Log, u"Error occurs OnFrameHook: planes failed"));
 }
 
 // ---- subtitles
