@@ -571,6 +571,35 @@ TEST_F(TranscodeTest, TheMappingIsLoggedAndABadFilterChainIsRefused) {
   EXPECT_EQ(S(bad.FatalMessage()).rfind("Error opening filters: nosuchfilter: ", 0), 0u) << S(bad.FatalMessage());
 }
 
+// Of two sound streams, one without a packet, the single sound output takes
+// the one whose frames the probe decoded, though the other comes first.
+TEST_F(TranscodeTest, TheSoundOutputTakesTheInputStreamWithDecodedFrames) {
+  TClipSpec silent = TClipSpec::Tiny(1);
+  silent.AudioStart = 10;
+  const std::string first = Path("silent.mkv"), second = Path("sound.mkv");
+  MakeClip(first, silent);
+  MakeClip(second, AudioOnly());
+  const TFileReport source = ReadBack(first);
+  ASSERT_TRUE(source.Find(1));
+  ASSERT_EQ(source.Find(1)->Packets, 0);
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(first)));
+  ASSERT_TRUE(c.OpenInputFile(W(second)));
+  c.SetExtOption(u"acodec", u"pcm_s16le");
+  c.SetExtOption(u"vn", u"1");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.wav"))), 1) << S(c.LastErrMsg());
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<String> lines = Log.Texts();
+  const auto at = std::find(lines.begin(), lines.end(), String(u"Stream mapping:"));
+  ASSERT_LE(2, lines.end() - at);
+  EXPECT_EQ(S(at[1]), "  Stream #1.0 -> #0.0 (Audio)");
+  const TFileReport out = ReadBack(Path("out.wav"));
+  ASSERT_TRUE(out.Find(1));
+  EXPECT_NEAR(out.Find(1)->Duration, 2.0, 0.1);
+}
+
 // A lossless encoder that takes a format earlier in the order u8, s16,
 // s32, flt, dbl than the decoded one cannot keep every value: float samples
 // into ALAC's 32-bit integers lose detail though both have four bytes.
