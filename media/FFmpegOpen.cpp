@@ -1172,7 +1172,14 @@ struct TVideoTexts {
 TVideoTexts ReadVideoTexts(TConverterSettings& s) {
   TVideoTexts t;
   t.Overrides = ReadRcOverride(s.Fvideo_rc_override_string, s.Fvideo_codec_name);
-  t.KeyFrames = ParseForcedKeyFrames(s.Fforced_key_frames);
+  try {
+    t.KeyFrames = ParseForcedKeyFrames(s.Fforced_key_frames);
+  } catch (...) {
+    // As with a refused override: the codec named for this stream must not
+    // become the next output's.
+    s.Fvideo_codec_name.clear();
+    throw;
+  }
   return t;
 }
 
