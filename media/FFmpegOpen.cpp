@@ -532,6 +532,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   const FFLog::TContextWarningWatch probeWatch(ic);
   AVDictionary* params = InputOpenParameters(ic);
   if (!ForceInputCodecs(ic, params)) return false;
+  // The private options reach the demuxer through the open's dictionary;
+  // the old flag that delayed them would only leave the data offset unset.
   ic->flags |= AVFMT_FLAG_NONBLOCK;
   ic->interrupt_callback.callback = FFLoad::InterruptCallback;
   ic->interrupt_callback.opaque = nullptr;
