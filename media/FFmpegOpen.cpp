@@ -532,6 +532,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   const FFLog::TContextWarningWatch probeWatch(ic);
   AVDictionary* params = InputOpenParameters(ic);
   if (!ForceInputCodecs(ic, params)) return false;
+  // The private options reach the demuxer through the open's dictionary;
+  // the old flag that delayed them would only leave the data offset unset.
   ic->flags |= AVFMT_FLAG_NONBLOCK;
   ic->interrupt_callback.callback = FFLoad::InterruptCallback;
   ic->interrupt_callback.opaque = nullptr;
@@ -1172,7 +1174,14 @@ struct TVideoTexts {
 TVideoTexts ReadVideoTexts(TConverterSettings& s) {
   TVideoTexts t;
   t.Overrides = ReadRcOverride(s.Fvideo_rc_override_string, s.Fvideo_codec_name);
-  t.KeyFrames = ParseForcedKeyFrames(s.Fforced_key_frames);
+  try {
+    t.KeyFrames = ParseForcedKeyFrames(s.Fforced_key_frames);
+  } catch (...) {
+    // As with a refused override: the codec named for this stream must not
+    // become the next output's.
+    s.Fvideo_codec_name.clear();
+    throw;
+  }
   return t;
 }
 

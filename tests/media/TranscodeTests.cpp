@@ -2160,6 +2160,45 @@ TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
   EXPECT_EQ(bad.LastErrMsg(), u"new_video_stream fail: error parsing rc_override");
 }
 
+// A kind turned off is turned off for the next output only: the one after
+// it gets that kind again.
+TEST_F(TranscodeTest, AKindTurnedOffIsBackForTheOutputAfter) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  const struct {
+    const char16_t* Off;
+    AVMediaType Left;
+  } cases[] = {{u"vn", AVMEDIA_TYPE_AUDIO}, {u"an", AVMEDIA_TYPE_VIDEO}};
+  int n = 0;
+  for (const auto& t : cases) {
+    SCOPED_TRACE(S(t.Off));
+    TInspectedFFmpeg c;
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(t.Off, u"1");
+    ASSERT_EQ(c.OpenOutputFile(W(Path(("off" + std::to_string(n) + ".mkv").c_str()))), 1) << S(c.LastErrMsg());
+    ASSERT_EQ(c.Get_output_files(0)->nb_streams, 1u);
+    EXPECT_EQ(c.Encoder(0, 0)->codec_type, t.Left);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(("on" + std::to_string(n++) + ".mkv").c_str()))), 2) << S(c.LastErrMsg());
+    EXPECT_EQ(c.Get_output_files(1)->nb_streams, 2u);
+  }
+}
+
+// A video stream refused for its key-frame times does not hand its codec to
+// the next output, which takes its format's own.
+TEST_F(TranscodeTest, ARefusedKeyFrameListFreesTheVideoCodecName) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  TInspectedFFmpeg c;
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"mjpeg");
+  c.SetExtOption(u"force_key_frames", u"1,soon");
+  EXPECT_EQ(c.OpenOutputFile(W(Path("bad.avi"))), -1);
+  EXPECT_EQ(c.LastErrMsg(), u"new_video_stream fail: Invalid duration specification for force_key_frames: soon");
+  c.SetExtOption(u"force_key_frames", u"1");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("good.avi"))), 1) << S(c.LastErrMsg());
+  EXPECT_EQ(c.Encoder(0, 0)->codec_id, AV_CODEC_ID_MPEG4);
+}
+
 // The thread count given before an input is its decoders': one given
 // later, before the output, is the encoders' only.
 TEST_F(TranscodeTest, DecodersTakeTheThreadCountGivenBeforeTheirInput) {
