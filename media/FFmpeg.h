@@ -598,8 +598,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads);
   bool ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, AVPacket* pkt);
 
-  // The encoder a video stream names, raising the failure to find it.
-  const AVCodec* StreamEncoder(AVFormatContext* AContext, AnsiString& AName, AVMediaType AKind, AVCodecID& AId);
+  // The encoder a new stream names, raising the failure to find it; the
+  // libraries' media type and codec id go as ints, as this header is read
+  // where their headers are not.
+  const AVCodec* StreamEncoder(AVFormatContext* AContext, AnsiString& AName, int AKind, int& AId);
 
   // The stages of OpenOutputFile.
   void DropOutputStreams(Integer index);

@@ -1219,11 +1219,11 @@ void ClearVideoStreamSettings(TConverterSettings& s, AVStream* st) {
 // The encoder of a new stream: the one named, else the format's guess for
 // the file name. It is chosen before the stream is added, so that a name
 // refused leaves the output as it was and the output still converts.
-const AVCodec* TCustomFFmpeg::StreamEncoder(AVFormatContext* AContext, AnsiString& AName, AVMediaType AKind,
-                                            AVCodecID& AId) {
+const AVCodec* TCustomFFmpeg::StreamEncoder(AVFormatContext* AContext, AnsiString& AName, int AKindValue, int& AId) {
+  const auto AKind = static_cast<AVMediaType>(AKindValue);
   if (AName.empty()) {
     AId = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AKind);
-    return FFAPI::avcodec_find_encoder(AId);
+    return FFAPI::avcodec_find_encoder(static_cast<AVCodecID>(AId));
   }
   Integer found = 0;
   const AVCodecContext* defaults = FOptions.avcodec_opts[AKind == AVMEDIA_TYPE_SUBTITLE ? 3 : AKind];
@@ -1241,7 +1241,9 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
   AVCodecID id = AV_CODEC_ID_NONE;
   TVideoTexts texts;
   if (!Fvideo_stream_copy) {
-    codec = StreamEncoder(AContext, Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, id);
+    int encoderId = AV_CODEC_ID_NONE;
+    codec = StreamEncoder(AContext, Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, encoderId);
+    id = static_cast<AVCodecID>(encoderId);
     texts = ReadVideoTexts(*this);
   }
   TAVOutputStream* ost;
@@ -1260,7 +1262,11 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
 void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex) {
   const AVCodec* codec = nullptr;
   AVCodecID id = AV_CODEC_ID_NONE;
-  if (!Faudio_stream_copy) codec = StreamEncoder(AContext, Faudio_codec_name, AVMEDIA_TYPE_AUDIO, id);
+  if (!Faudio_stream_copy) {
+    int encoderId = AV_CODEC_ID_NONE;
+    codec = StreamEncoder(AContext, Faudio_codec_name, AVMEDIA_TYPE_AUDIO, encoderId);
+    id = static_cast<AVCodecID>(encoderId);
+  }
   TAVOutputStream* ost;
   AVStream* st;
   AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_AUDIO, ost, st);
@@ -1310,7 +1316,11 @@ void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex
 void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIndex) {
   const AVCodec* codec = nullptr;
   AVCodecID id = AV_CODEC_ID_NONE;
-  if (!Fsubtitle_stream_copy) codec = StreamEncoder(AContext, Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, id);
+  if (!Fsubtitle_stream_copy) {
+    int encoderId = AV_CODEC_ID_NONE;
+    codec = StreamEncoder(AContext, Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, encoderId);
+    id = static_cast<AVCodecID>(encoderId);
+  }
   TAVOutputStream* ost;
   AVStream* st;
   AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_SUBTITLE, ost, st);
