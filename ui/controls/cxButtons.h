@@ -127,7 +127,17 @@ class TcxGlyphList : public TcxImageList {
   Integer AddMasked(TBitmap* AImage, TColor AMaskColor) override;
   // Frees the slot; the image stays for the next one.
   void Delete(Integer AIndex) override;
+  // The slots in use, not the images the list holds (a freed slot keeps its
+  // image): it hides the list's own count on purpose, which callers through
+  // the list's type still get.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   Integer Count() const { return FCount; }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
  private:
   Integer FreeSlot();
