@@ -1260,13 +1260,10 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
 }
 
 void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex) {
-  const AVCodec* codec = nullptr;
-  AVCodecID id = AV_CODEC_ID_NONE;
-  if (!Faudio_stream_copy) {
-    int encoderId = AV_CODEC_ID_NONE;
-    codec = StreamEncoder(AContext, Faudio_codec_name, AVMEDIA_TYPE_AUDIO, encoderId);
-    id = static_cast<AVCodecID>(encoderId);
-  }
+  int encoderId = AV_CODEC_ID_NONE;
+  const AVCodec* codec =
+      Faudio_stream_copy ? nullptr : StreamEncoder(AContext, Faudio_codec_name, AVMEDIA_TYPE_AUDIO, encoderId);
+  const auto id = static_cast<AVCodecID>(encoderId);
   TAVOutputStream* ost;
   AVStream* st;
   AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_AUDIO, ost, st);
@@ -1314,13 +1311,10 @@ void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex
 }
 
 void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIndex) {
-  const AVCodec* codec = nullptr;
-  AVCodecID id = AV_CODEC_ID_NONE;
-  if (!Fsubtitle_stream_copy) {
-    int encoderId = AV_CODEC_ID_NONE;
-    codec = StreamEncoder(AContext, Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, encoderId);
-    id = static_cast<AVCodecID>(encoderId);
-  }
+  int encoderId = AV_CODEC_ID_NONE;
+  const AVCodec* codec =
+      Fsubtitle_stream_copy ? nullptr : StreamEncoder(AContext, Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, encoderId);
+  const auto id = static_cast<AVCodecID>(encoderId);
   TAVOutputStream* ost;
   AVStream* st;
   AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_SUBTITLE, ost, st);

@@ -102,9 +102,7 @@ TEST_F(JobFailureTest, EachFailedRowAndItsLogLineNameTheCause) {
 // A stopped row says so and what of its output stays; its "Remaining"
 // cell no longer counts down.
 TEST_F(JobFailureTest, AnAbortedRowNamesWhatItKeepsAndHasNoTimeRemaining) {
-  // at its first width of 800 the toolbar's last button lies behind its chevron
-  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
-  Pump();
+  ShowEveryTool();
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
   AddJob(u"MP4", clip, "two");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -160,6 +161,30 @@ class MainWindow : public fwtest::TFrameworkTest {
   }
 
   TListItem* Row(Integer AIndex) { return Form1->ListView1->Items()->Item(AIndex); }
+  // A click on a row of the job list, near its left end.
+  void ClickRow(Integer AIndex, TMouseButton AButton = mbLeft) {
+    const TRect r = Row(AIndex)->DisplayRect(drBounds);
+    ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2, AButton);
+  }
+  // A right-click on a row; the popup it opens gets the keys, then is closed
+  // if they left it open.
+  void RightClickRowWithKeys(Integer AIndex, std::deque<uint8_t> AKeys) {
+    Drv->SetIdleHandler([&] {
+      if (AKeys.empty()) return EndMenu() != FALSE;
+      Drv->PressKey(AKeys.front());
+      AKeys.pop_front();
+      return true;
+    });
+    ClickRow(AIndex, mbRight);
+    Drv->SetIdleHandler(nullptr);
+    Pump();
+  }
+  // At its first width of 800 the toolbar's last button lies behind its
+  // chevron: wide enough, every button is there to click.
+  void ShowEveryTool() {
+    Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
+    Pump();
+  }
   String Progress(Integer AIndex) { return TForm1::Cell(Row(AIndex), jcProgress); }
 
   TzqBarItemLink* ToolLink(const char16_t* ACaption);

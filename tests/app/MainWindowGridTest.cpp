@@ -2,8 +2,6 @@
 // job's values, and an edited quality level writes the job's own bitrate
 // pair.
 
-#include <deque>
-
 #include "MainWindowFixture.h"
 #include "core/Variants.h"
 #include "ui/editors/cxDropDownEdit.h"
@@ -43,8 +41,7 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
   EXPECT_FALSE(Form1->GridVideoCategory->Visible());  // the last added row is the MP3 one
   EXPECT_EQ(SelectedJobIndex, mp3);
 
-  const TRect r = Row(0)->DisplayRect(drBounds);
-  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2);
+  ClickRow(0);
   EXPECT_EQ(SelectedJobIndex, mp4);
   EXPECT_TRUE(Form1->GridVideoCategory->Visible());
   EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
@@ -59,8 +56,7 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
   EXPECT_EQ(ItemsOf(grAudioChannel), (std::vector<String>{u"1 (Mono)", u"2 (Stereo)"}));
   EXPECT_EQ(ItemsOf(grSourceFile), std::vector<String>{job.SourceFile});
 
-  const TRect r2 = Row(1)->DisplayRect(drBounds);
-  ClickAt(Form1->ListView1, r2.Left + 30, (r2.Top + r2.Bottom) / 2);
+  ClickRow(1);
   EXPECT_EQ(SelectedJobIndex, mp3);
   EXPECT_FALSE(Form1->GridVideoCategory->Visible());
   EXPECT_EQ(Form1->Grid().RowValue(grAudioCodec), JobTable::Job(mp3).AudioCodec);
@@ -74,30 +70,17 @@ TEST_F(MainWindow, RemovingTheShownJobEmptiesTheGridAndAnotherRowLeavesIt) {
   const Integer one = AddJob(u"MP4", clip, "one");
   AddJob(u"AVI", clip, "two");
   AddJob(u"MP3", clip, "three");
-  const auto clickRow = [&](Integer AIndex, TMouseButton AButton) {
-    const TRect r = Row(AIndex)->DisplayRect(drBounds);
-    ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2, AButton);
-  };
-  clickRow(0, mbLeft);
+  ClickRow(0);
   ASSERT_EQ(SelectedJobIndex, one);
   // "Play selected file", "Stop playing", "Remove selected file"
-  std::deque<uint8_t> keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
-  Drv->SetIdleHandler([&] {
-    if (keys.empty()) return EndMenu() != FALSE;
-    Drv->PressKey(keys.front());
-    keys.pop_front();
-    return true;
-  });
-  clickRow(2, mbRight);
-  Drv->SetIdleHandler(nullptr);
-  Pump();
+  RightClickRowWithKeys(2, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
   ASSERT_EQ(Form1->ListView1->Items()->Count(), 2);
   EXPECT_EQ(TForm1::Cell(Row(0), jcOutput), u"MP4");
   EXPECT_EQ(TForm1::Cell(Row(1), jcOutput), u"AVI");
   EXPECT_EQ(Form1->Grid().RowValue(grSourceFile), JobTable::Job(one).SourceFile);
   EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
 
-  clickRow(0, mbLeft);
+  ClickRow(0);
   ClickTool(u"Remove   ");
   ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
   for (Integer row = 0; row < GridRowCount; ++row) {
@@ -220,8 +203,7 @@ TEST_F(MainWindow, ARowChosenByKeyboardLoadsItsJobAndTakesTheEdits) {
   const std::string clip = Clip("clip.mkv");
   const Integer mp4 = AddJob(u"MP4", clip, "one");
   const Integer avi = AddJob(u"AVI", clip, "two");
-  const TRect r = Row(0)->DisplayRect(drBounds);
-  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2);
+  ClickRow(0);
   ASSERT_EQ(SelectedJobIndex, mp4);
   Press(VK_DOWN);
   ASSERT_EQ(Form1->ListView1->Selected(), Row(1));

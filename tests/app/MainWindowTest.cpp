@@ -4,7 +4,6 @@
 // job clock on the display's clock.
 
 #include <algorithm>
-#include <deque>
 #include <map>
 
 #include "MainWindowFixture.h"
@@ -371,9 +370,7 @@ TEST_F(MainWindow, MissingMediaLibrariesFailTheJobWithTheirMessage) {
 }
 
 TEST_F(MainWindow, StopInTheSecondJobAbortsItAndLeavesTheThirdAtZero) {
-  // at its first width of 800 the toolbar's last button lies behind its chevron
-  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
-  Pump();
+  ShowEveryTool();
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
   AddJob(u"MP4", clip, "two");
@@ -980,9 +977,7 @@ TEST_F(MainWindow, ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell) 
 // runs on to its end, which then deletes only the MPEG it authored and
 // leaves the list alone, whatever the list and the job table hold by then.
 TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg) {
-  // at its first width of 800 the toolbar's last button lies behind its chevron
-  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
-  Pump();
+  ShowEveryTool();
   // the stand-in authors only once the test opens its gate (at most 30 s on)
   const std::string gate = (FDir.Path() / "gate").string();
   StandInDvdauthor(FDir,
@@ -1041,9 +1036,7 @@ TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg
 // that job was not stopped, and the panel a busy message took comes back
 // though no terminate event follows.
 TEST_F(MainWindow, StopAfterAJobEndedKeepsItsWordAndGivesThePanelBack) {
-  // at its first width of 800 the toolbar's last button lies behind its chevron
-  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
-  Pump();
+  ShowEveryTool();
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", (FDir.Path() / "missing.mkv").string(), "one");
   AddJob(u"MP4", clip, "two");
@@ -1215,9 +1208,7 @@ TEST_F(MainWindow, AToolbarButtonIsNotDrawnHotWhileItsDialogIsUp) {
 // menu entry does nothing, not even the busy message, and a right-click in
 // the list opens no popup.
 TEST_F(MainWindow, DuringABatchTheLockedEntriesAndTheListsPopupDoNothing) {
-  // at its first width of 800 the toolbar's last button lies behind its chevron
-  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
-  Pump();
+  ShowEveryTool();
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
   AddJob(u"MP4", clip, "two");
@@ -1235,17 +1226,7 @@ TEST_F(MainWindow, DuringABatchTheLockedEntriesAndTheListsPopupDoNothing) {
   Press(VK_ESCAPE);
   Press(VK_ESCAPE);
   // an open popup would take these keys to "Remove selected file"
-  std::deque<uint8_t> keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
-  Drv->SetIdleHandler([&] {
-    if (keys.empty()) return EndMenu() != FALSE;
-    Drv->PressKey(keys.front());
-    keys.pop_front();
-    return true;
-  });
-  const TRect r = Row(0)->DisplayRect(drBounds);
-  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2, mbRight);
-  Drv->SetIdleHandler(nullptr);
-  Pump();
+  RightClickRowWithKeys(0, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
   EXPECT_TRUE(Messages.empty());
   EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);
   ASSERT_TRUE(RunBatch());

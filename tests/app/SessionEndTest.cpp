@@ -70,9 +70,7 @@ TEST_F(SessionEnd, ATermSignalInTheSettingsDialogClosesTheWindowAndStoresTheChan
 }
 
 TEST_F(SessionEnd, ATermSignalDuringABatchStopsTheJobAsStopDoesThenStoresTheSettings) {
-  // at its first width of 800 the toolbar's last button lies behind its chevron
-  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
-  Pump();
+  ShowEveryTool();
   InSettingsDialog([this] {
     TcxButton* ok = Form6->cxButton1;
     const TPoint p = ok->ClientToScreen({ok->Width() / 2, ok->Height() / 2});
