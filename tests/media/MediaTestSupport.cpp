@@ -653,6 +653,28 @@ std::string ProbeEntry(const std::string& APath, const std::string& AEntry) {
   return text;
 }
 
+// ---- a conversion as a host sets it up
+
+#include "media/FFmpeg.h"
+
+::testing::AssertionResult OpenConversion(TCustomFFmpeg& AConverter, const std::string& AInput,
+                                          const TExtOptions& AOptions, const std::string& AOutput) {
+  if (!AConverter.OpenInputFile(UTF8ToString(AInput)))
+    return ::testing::AssertionFailure() << "input " << AInput << ": " << StringToUTF8(AConverter.LastErrMsg());
+  for (const auto& [name, value] : AOptions) AConverter.SetExtOption(name, value);
+  const Integer opened = AConverter.OpenOutputFile(UTF8ToString(AOutput));
+  if (opened != 1)
+    return ::testing::AssertionFailure() << "output " << AOutput << " (" << opened
+                                         << "): " << StringToUTF8(AConverter.LastErrMsg());
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Converted(TCustomFFmpeg& AConverter) {
+  AConverter.StartConvert(false);
+  if (AConverter.Finished()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not finished: " << StringToUTF8(AConverter.FatalMessage());
+}
+
 // ---- the engine's writes of its own files
 
 #include <fcntl.h>

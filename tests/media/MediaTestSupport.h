@@ -2,7 +2,10 @@
 // Shared helpers of the media tests: the libraries loaded once, and a
 // recorder of the logger's lines.
 
+#include <gtest/gtest.h>
+
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "media/FFLog.h"
@@ -152,6 +155,23 @@ TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std
 // ffprobe's value of one entry of the file ("format=duration",
 // "format_tags=creation_time", ...); empty when it has none.
 std::string ProbeEntry(const std::string& APath, const std::string& AEntry);
+
+// ---- a conversion as a host sets it up
+
+class TCustomFFmpeg;
+
+// Options by name and value, set in their order.
+using TExtOptions = std::vector<std::pair<String, String>>;
+
+// Opens AInput, sets the options and opens AOutput, as a host does before
+// it starts a conversion; fails at the first step the converter refuses,
+// with its reason.
+::testing::AssertionResult OpenConversion(TCustomFFmpeg& AConverter, const std::string& AInput,
+                                          const TExtOptions& AOptions, const std::string& AOutput);
+
+// Runs the conversion on the calling thread; fails when it did not finish,
+// with the converter's fatal message.
+::testing::AssertionResult Converted(TCustomFFmpeg& AConverter);
 
 // ---- the engine's writes of its own files
 

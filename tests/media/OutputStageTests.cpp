@@ -44,6 +44,14 @@ class OutputStageTest : public ::testing::Test {
   TLogRecorder Log;
 };
 
+// A clip of pictures alone, ASeconds long.
+void MakePictureClip(const std::string& APath, double ASeconds) {
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = ASeconds;
+  MakeClip(APath, spec);
+}
+
 // A small yuv420p frame whose luma is its column and chroma fixed.
 AVFrame* TestFrame(int AWidth, int AHeight) {
   AVFrame* f = FFAPI::av_frame_alloc();
@@ -535,17 +543,11 @@ TEST_F(OutputStageTest, ASegmentThatChangesTheTimeBaseKeepsTheStagesStamps) {
 
 TEST_F(OutputStageTest, AScaledLetterboxedRotatedAndFlippedOutput) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 0.4;
-  MakeClip(in, spec);
+  MakePictureClip(in, 0.4);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"ffv1");
-  c.SetExtOption(u"vf", u"scale=80:60,pad=100:60:10:0,rotate=90,vflip");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(
+      OpenConversion(c, in, {{u"vcodec", u"ffv1"}, {u"vf", u"scale=80:60,pad=100:60:10:0,rotate=90,vflip"}}, out));
+  ASSERT_TRUE(Converted(c));
   const TDecoded d = DecodeAll(out, 0);
   ASSERT_EQ(d.Width, 60);
   ASSERT_EQ(d.Height, 100);
@@ -561,10 +563,7 @@ TEST_F(OutputStageTest, AScaledLetterboxedRotatedAndFlippedOutput) {
 
 TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames) {
   const std::string in = Path("in.mkv");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 0.4;
-  MakeClip(in, spec);
+  MakePictureClip(in, 0.4);
   struct {
     const char* Out;
     std::vector<std::pair<const char16_t*, const char16_t*>> Options;
@@ -583,8 +582,7 @@ TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames)
     c.SetExtOption(u"vcodec", u"ffv1");
     for (const auto& o : k.Options) c.SetExtOption(o.first, o.second);
     ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1);
-    c.StartConvert(false);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const TDecoded d = DecodeAll(Path(k.Out), 0);
     ASSERT_EQ(d.Pictures.size(), 10u);
     ASSERT_EQ(d.Width, 160);
@@ -603,11 +601,8 @@ TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) 
   MakeClip(in, spec);
   FFLog::FFLogger()->SetLogLevel(llVerbose);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"r", u"25");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"r", u"25"}}, out));
+  ASSERT_TRUE(Converted(c));
   const TFileReport r = ReadBack(out);
   const Integer written = r.Find(0)->Packets;
   EXPECT_NEAR(written, 50, 1);
@@ -632,11 +627,8 @@ TEST_F(OutputStageTest, APictureSizeChangeMidStreamIsNotedAndScaledToTheOutputsS
     for (const std::string& part : {first, second}) joined << std::ifstream(part, std::ios::binary).rdbuf();
   }
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"ffv1");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"ffv1"}}, out));
+  ASSERT_TRUE(Converted(c));
   std::vector<String> changes;
   for (const TLogLine& line : Log.Lines())
     if (line.Text.find(u"frame changed from size") != String::npos) {
@@ -668,12 +660,8 @@ TEST_F(OutputStageTest, AGapInThePicturesIsFilledOnlyAtAConstantRate) {
     SCOPED_TRACE(name);
     Log.Clear();
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"vcodec", u"mpeg4");
-    c.SetExtOption(u"v", u"3");
-    ASSERT_EQ(c.OpenOutputFile(W(Path(name))), 1);
-    c.StartConvert(false);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}, {u"v", u"3"}}, Path(name)));
+    ASSERT_TRUE(Converted(c));
     Integer gapFills = 0;
     String report;
     for (const String& line : Log.Texts()) {
@@ -691,10 +679,7 @@ TEST_F(OutputStageTest, AGapInThePicturesIsFilledOnlyAtAConstantRate) {
 
 TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
   const std::string in = Path("in.mkv"), out = Path("out.avi"), stats = Path("vstats.log");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 0.4;
-  MakeClip(in, spec);
+  MakePictureClip(in, 0.4);
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(in)));
   c.SetExtOption(u"vstats_file", W(stats));
@@ -702,8 +687,7 @@ TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
   c.SetExtOption(u"psnr", u"1");
   FFLog::FFLogger()->SetLogLevel(llVerbose);
   ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   // The final report carries the whole run's PSNR.
   String final;
   for (const String& line : Log.Texts())
@@ -727,13 +711,8 @@ TEST_F(OutputStageTest, SurroundAt48kHzIntoStereoAt44kHzKeepsItsDuration) {
   spec.Channels = 6;
   MakeClip(in, spec);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"acodec", u"mp2");
-  c.SetExtOption(u"ar", u"44100");
-  c.SetExtOption(u"ac", u"2");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"acodec", u"mp2"}, {u"ar", u"44100"}, {u"ac", u"2"}}, out));
+  ASSERT_TRUE(Converted(c));
   const TFileReport src = ReadBack(in), dst = ReadBack(out);
   const TStreamReport* a = dst.Find(1);
   ASSERT_TRUE(a);
@@ -757,12 +736,8 @@ TEST_F(OutputStageTest, AVolumeOfHalfHalvesTheSamplesInTheirOwnFormat) {
     spec.Seconds = 0.5;
     MakeClip(in, spec);
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"acodec", W(codec[1]));
-    c.SetExtOption(u"vol", u"128");
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-    c.StartConvert(false);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"acodec", W(codec[1])}, {u"vol", u"128"}}, out));
+    ASSERT_TRUE(Converted(c));
     const TDecoded a = DecodeAll(in, 1), b = DecodeAll(out, 1);
     ASSERT_GT(a.Samples.size(), 1000u);
     ASSERT_GE(b.Samples.size(), a.Samples.size());
@@ -801,8 +776,7 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   c.SetExtOption(u"f", u"rawrgb");
   c.SetExtOption(u"s", u"64x48");
   ASSERT_EQ(c.OpenOutputFile(Format(u"ADAPTER=%d", {adapter.Handle()})), 1) << S(c.LastErrMsg());
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   EXPECT_TRUE(header);
   EXPECT_TRUE(closed);
   EXPECT_EQ(width, 64);
@@ -834,8 +808,7 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   }
   EXPECT_TRUE(more.Faudio_codec_name.empty());
   EXPECT_EQ(more.Get_output_files(0)->nb_streams, 1u);
-  more.StartConvert(false);
-  ASSERT_TRUE(more.Finished()) << S(more.FatalMessage());
+  ASSERT_TRUE(Converted(more));
   ASSERT_EQ(numbers.size(), 10u);
   EXPECT_EQ(numbers.back(), 10);
   for (Integer size : sizes) EXPECT_EQ(size, 64 * 48 * 3);
@@ -869,8 +842,7 @@ TEST_F(OutputStageTest, AJoinedSegmentsLastSubtitleIsCleared) {
   c.SetExtOption(u"scodec", u"dvbsub");
   ASSERT_EQ(c.OpenOutputFile(W(Path("joined.mkv")), true), 1) << S(c.LastErrMsg());
   c.SetupJoinOutputs();
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   const TFileReport sReport = ReadBack(Path("joined.mkv"));
   const TStreamReport* s = sReport.Find(3);
   ASSERT_TRUE(s);
@@ -896,8 +868,7 @@ TEST_F(OutputStageTest, AJoinHandsEverySegmentsFramesToTheAdapter) {
   c.SetExtOption(u"f", u"rawrgb");
   ASSERT_EQ(c.OpenOutputFile(Format(u"ADAPTER=%d", {adapter.Handle()}), true), 1) << S(c.LastErrMsg());
   c.SetupJoinOutputs();
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(closed, 1);
   ASSERT_EQ(numbers.size(), 20u);
   for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<Integer>(i + 1));
@@ -920,11 +891,8 @@ TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Out);
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"scodec", k.Codec);
-    ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1) << S(c.LastErrMsg());
-    c.StartConvert(false);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"scodec", k.Codec}}, Path(k.Out)));
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(Path(k.Out));
     const TStreamReport* s = r.Find(3);
     ASSERT_TRUE(s);
@@ -976,11 +944,8 @@ TEST_F(OutputStageTest, ADelayedSubtitleIsShownAndClearedAtItsOwnTimes) {
   FFAPI::avformat_free_context(oc);
 
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"scodec", u"dvbsub");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"scodec", u"dvbsub"}}, out));
+  ASSERT_TRUE(Converted(c));
   const std::vector<double> t = PacketTimes(out, 3);
   ASSERT_EQ(t.size(), 4u);
   const double expected[] = {0.409, 0.921, 1.409, 1.921};
@@ -993,11 +958,8 @@ TEST_F(OutputStageTest, AnEncodedTextSubtitleCarriesTheDecodersHeader) {
   const std::string in = Path("in.srt"), out = Path("out.mkv");
   std::ofstream(in) << "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:03,000\nWorld\n";
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"scodec", u"ass");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"scodec", u"ass"}}, out));
+  ASSERT_TRUE(Converted(c));
   AVFormatContext* ic = nullptr;
   ASSERT_GE(FFAPI::avformat_open_input(&ic, out.c_str(), nullptr, nullptr), 0);
   ASSERT_EQ(ic->nb_streams, 1u);
@@ -1014,14 +976,9 @@ TEST_F(OutputStageTest, AnEncodedTextSubtitleCarriesTheDecodersHeader) {
 // leaves the preview showing the picture that is encoded, not the painting.
 TEST_F(OutputStageTest, APreviewAfterAHookThatKeepsThePictureShowsThePicture) {
   const std::string in = Path("in.mkv");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 0.2;
-  MakeClip(in, spec);
+  MakePictureClip(in, 0.2);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"ffv1");
-  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"ffv1"}}, Path("out.mkv")));
   const unsigned char paint = 0x5A;
   c.FOnOutputVideoHook = [&](TObject*, TObject* ABitmap, Integer, Int64, bool& AUpdate, bool&) {
     auto* bmp = static_cast<TBitmap*>(ABitmap);
@@ -1037,8 +994,7 @@ TEST_F(OutputStageTest, APreviewAfterAHookThatKeepsThePictureShowsThePicture) {
   hooks.Include(phBitmap);
   c.SetPostHooks(hooks);
   c.PreviewInterval = -1;
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   ASSERT_FALSE(rows.empty());
   for (size_t i = 0; i < rows.size(); ++i)
     EXPECT_FALSE(rows[i] == std::string(rows[i].size(), static_cast<char>(paint))) << "preview " << i;
@@ -1048,10 +1004,7 @@ TEST_F(OutputStageTest, APreviewAfterAHookThatKeepsThePictureShowsThePicture) {
 // called, and the picture it painted before raising is not encoded.
 TEST_F(OutputStageTest, AVideoHookThatRaisesLeavesThePictureAndTheRun) {
   const std::string in = Path("in.mkv");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 0.2;
-  MakeClip(in, spec);
+  MakePictureClip(in, 0.2);
   const TDecoded source = DecodeAll(in, 0);
   struct TCase {
     const char* Name;
@@ -1068,9 +1021,7 @@ TEST_F(OutputStageTest, AVideoHookThatRaisesLeavesThePictureAndTheRun) {
     Log.Clear();
     const std::string out = Path("out.mkv");
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"vcodec", u"ffv1");
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"ffv1"}}, out));
     Integer calls = 0;
     c.FOnOutputVideoHook = [&](TObject*, TObject* ABitmap, Integer, Int64, bool&, bool&) {
       ++calls;
@@ -1079,8 +1030,7 @@ TEST_F(OutputStageTest, AVideoHookThatRaisesLeavesThePictureAndTheRun) {
         std::memset(bmp->ScanLine(y), 0, static_cast<size_t>(bmp->Width()) * 3);
       t.Raise();
     };
-    c.StartConvert(false);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     EXPECT_EQ(calls, 5);
     const std::vector<String> lines = Log.Texts();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), String(t.Logged)), 5);
@@ -1111,22 +1061,16 @@ class TClosingPreview : public TCustomFFmpeg {
 
 TEST_F(OutputStageTest, ClosingThePreviewKeepsAPreviewSwitchedOnMeanwhile) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 0.4;
-  MakeClip(in, spec);
+  MakePictureClip(in, 0.4);
   TClosingPreview c;
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"ffv1");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"ffv1"}}, out));
   Integer bitmaps = 0;
   c.FOnPreviewBitmap = [&](TObject*, TObject*, Integer, Int64) { ++bitmaps; };
   TPostHooks window;
   window.Include(phPreview);
   c.SetPostHooks(window);
   c.PreviewInterval = -1;
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(c.Paints, 1);
   EXPECT_EQ(bitmaps, 9);
   EXPECT_FALSE(c.PostHooks().Contains(phPreview));
@@ -1139,14 +1083,9 @@ TEST_F(OutputStageTest, ClosingThePreviewKeepsAPreviewSwitchedOnMeanwhile) {
 // real time), every third picture is shown.
 TEST_F(OutputStageTest, BitmapPreviewsComeAtThePreviewInterval) {
   const std::string in = Path("in.mkv");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 1;
-  MakeClip(in, spec);
+  MakePictureClip(in, 1);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"ffv1");
-  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"ffv1"}}, Path("out.mkv")));
   // Each picture meets the output frame hook before the previews.
   c.FOnOutputFrameHook = [](TObject*, TAVPicture*, Integer, Integer, Integer, Integer, Int64) {
     qvClock::Advance(40000);
@@ -1158,23 +1097,16 @@ TEST_F(OutputStageTest, BitmapPreviewsComeAtThePreviewInterval) {
   c.SetPostHooks(hooks);
   EXPECT_EQ(c.PreviewInterval, 100000);
   qvClock::Drive(true);
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   ASSERT_GE(shown.size(), 7u);
   for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i] - shown[i - 1], 3) << i;
 }
 
 TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
-  TClipSpec spec;
-  spec.AudioCodec.clear();
-  spec.Seconds = 0.4;
-  MakeClip(in, spec);
+  MakePictureClip(in, 0.4);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vhook", W(QV_TEST_FRAMEHOOK " add 100"));
-  c.SetExtOption(u"vcodec", u"ffv1");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vhook", W(QV_TEST_FRAMEHOOK " add 100")}, {u"vcodec", u"ffv1"}}, out));
   std::vector<Integer> inputNumbers, outputNumbers;
   std::vector<Int64> outputTimes;
   c.FOnInputFrameHook = [&](TObject*, TAVPicture*, Integer, Integer number, Integer, Integer, Int64) {
@@ -1187,8 +1119,7 @@ TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
     // The second row turns black in the output.
     std::memset(picture->data[0] + picture->linesize[0], 0, width);
   };
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   const std::vector<Integer> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   EXPECT_EQ(inputNumbers, expected);
   EXPECT_EQ(outputNumbers, expected);
@@ -1202,10 +1133,8 @@ TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
   }
 
   TCustomFFmpeg copy(4);
-  ASSERT_TRUE(copy.OpenInputFile(W(in)));
-  copy.SetExtOption(u"vhook", W(QV_TEST_FRAMEHOOK " add 1"));
-  copy.SetExtOption(u"vcodec", u"copy");
-  ASSERT_EQ(copy.OpenOutputFile(W(Path("copy.mkv"))), 1);
+  ASSERT_TRUE(
+      OpenConversion(copy, in, {{u"vhook", W(QV_TEST_FRAMEHOOK " add 1")}, {u"vcodec", u"copy"}}, Path("copy.mkv")));
   copy.StartConvert(false);
   EXPECT_EQ(copy.FatalMessage(), u"-vcodec copy and -vhook are incompatible (frames are not decoded)");
 }
@@ -1230,8 +1159,7 @@ TEST_F(OutputStageTest, AudioSyncFillsALateStartWithSilence) {
     if (sync) c.SetExtOption(u"async", u"1");
     c.SetExtOption(u"acodec", u"pcm_s16le");
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-    c.StartConvert(false);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     const TStreamReport* s = r.Find(1);
     ASSERT_TRUE(s);
@@ -1270,12 +1198,8 @@ TEST_F(OutputStageTest, ASoundRateChangeMidStreamRebuildsTheResampler) {
   const std::string input = Path("joined.mp2"), out = Path("out.wav");
   std::ofstream(input, std::ios::binary) << joined;
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(input))) << S(c.LastErrMsg());
-  c.SetExtOption(u"acodec", u"pcm_s16le");
-  c.SetExtOption(u"ar", u"44100");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  c.StartConvert(false);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, input, {{u"acodec", u"pcm_s16le"}, {u"ar", u"44100"}}, out));
+  ASSERT_TRUE(Converted(c));
   int changes = 0;
   for (const String& line : Log.Texts())
     changes += line.find(u"frame changed from rate:44100 fmt:s16p ch:2 to rate:48000 fmt:s16p ch:2") != String::npos;

@@ -74,6 +74,9 @@ size_t FirstNonZero(const std::vector<int16_t>& s, size_t from = 0) {
   return from;
 }
 
+Int64 gFakeNow = 0;
+Int64 FakeClock() { return gFakeNow; }
+
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,6 +93,16 @@ class PlayerTest : public ::testing::Test {
     auto player = std::make_unique<TCustomPlayer>();
     EXPECT_TRUE(player->LoadAVLib(String(), false));
     EXPECT_TRUE(player->LoadSDLLib(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(player->LastErrMsg());
+    return player;
+  }
+
+  // A player for a test that plays the video thread's or the refresh's part
+  // itself: it draws nothing, and its clock stands at 100 s until moved.
+  std::unique_ptr<TCustomPlayer> NewUndisplayedPlayer(FFPlay::TClockFunc AClock = FakeClock) {
+    FFPlay::SetClock(AClock);
+    gFakeNow = 100000000;
+    auto player = NewPlayer();
+    player->SetDisableDisplay(true);
     return player;
   }
 
@@ -269,9 +282,6 @@ TEST_F(PlayerTest, PacketQueueGetAnswersAbortEmptyAndFlushPacket) {
   FFAPI::av_packet_free(&pkt);
   FFPlay::FreeFlushPacket(flush);
 }
-
-Int64 gFakeNow = 0;
-Int64 FakeClock() { return gFakeNow; }
 
 TEST_F(PlayerTest, TargetDelayFollowsTheMasterClock) {
   FFPlay::SetClock(FakeClock);
@@ -1460,6 +1470,31 @@ TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
   player->OnState = nullptr;
 }
 
+// The times of the pictures the frame hook is given, on the video thread.
+struct THookedTimes {
+  std::mutex Lock;
+  std::vector<Int64> Times;
+  FFPlay::TFrameHookEvent Hook() {
+    return [this](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 APTS) {
+      std::lock_guard guard(Lock);
+      Times.push_back(APTS);
+    };
+  }
+  size_t Seen() {
+    std::lock_guard guard(Lock);
+    return Times.size();
+  }
+};
+
+// Plays on the fake clock, a frame's time on at each look, until the player
+// is at the end and the hook has seen ACount pictures.
+bool PlayTo(TCustomPlayer& APlayer, THookedTimes& AHooked, size_t ACount) {
+  return WaitUntil([&] {
+    gFakeNow += 100000;
+    return APlayer.PlayState() == psEnd && AHooked.Seen() >= ACount;
+  });
+}
+
 // The ways of a picture through the filters: as it is, through the
 // deinterlacer that leads the chain, and through one in a segment after a
 // native stage. The deinterlacer keeps a picture back until the next comes.
@@ -1473,6 +1508,14 @@ const TFilterPath kFilterPaths[] = {
     {"deinterlaced", true, u""},
     {"deinterlaced after a native stage", false, u"rotate=0,yadif"},
 };
+
+// Sends the player's pictures down the path, into the hook.
+void HookPath(TCustomPlayer& APlayer, const TFilterPath& APath, THookedTimes& AHooked) {
+  APlayer.SetDeinterlace(APath.Deinterlace);
+  APlayer.SetVideoFilters(APath.Filters);
+  APlayer.SetFrameHook(true);
+  APlayer.OnFrameHook = AHooked.Hook();
+}
 
 // A decoder holds pictures back (to reorder them, or on its threads) until
 // the end of input drains it, and so do the filters until the next picture
@@ -1491,35 +1534,17 @@ TEST_F(PlayerTest, ThePicturesTheDecoderHoldsAtTheEndAreShown) {
     SCOPED_TRACE(path.Name);
     gFakeNow = 1000000000;
     auto player = NewPlayer();
-    player->SetDeinterlace(path.Deinterlace);
-    player->SetVideoFilters(path.Filters);
-    player->SetFrameHook(true);
-    std::mutex lock;
-    std::vector<Int64> hooked;
-    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
-      std::lock_guard guard(lock);
-      hooked.push_back(pts);
-    };
-    auto seen = [&] {
-      std::lock_guard guard(lock);
-      return hooked.size();
-    };
+    THookedTimes hooked;
+    HookPath(*player, path, hooked);
     ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
-    // Time moves a frame on at each look.
-    auto playTo = [&](size_t ACount) {
-      return WaitUntil([&] {
-        gFakeNow += 100000;
-        return player->PlayState() == psEnd && seen() >= ACount;
-      });
-    };
-    EXPECT_TRUE(playTo(pictures));
+    EXPECT_TRUE(PlayTo(*player, hooked, pictures));
     player->Seek(TSeekFlags{sfAny}, false, 0);
-    EXPECT_TRUE(playTo(pictures + 1));
+    EXPECT_TRUE(PlayTo(*player, hooked, pictures + 1));
     player->Stop(true);
-    std::lock_guard guard(lock);
-    ASSERT_GT(hooked.size(), pictures);
-    for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
-    EXPECT_EQ(hooked[pictures], 0);
+    std::lock_guard guard(hooked.Lock);
+    ASSERT_GT(hooked.Times.size(), pictures);
+    for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(hooked.Times[i], static_cast<Int64>(i) * 100000) << i;
+    EXPECT_EQ(hooked.Times[pictures], 0);
   }
 }
 
@@ -1593,32 +1618,21 @@ TEST_F(PlayerTest, AfterASeekNoPictureOfTheOldPositionIsQueued) {
     SCOPED_TRACE(path.Name);
     gFakeNow = 1000000000;
     auto player = NewPlayer();
-    player->SetDeinterlace(path.Deinterlace);
-    player->SetVideoFilters(path.Filters);
-    player->SetFrameHook(true);
-    std::mutex lock;
-    std::vector<Int64> hooked;
-    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
-      std::lock_guard guard(lock);
-      hooked.push_back(pts);
-    };
+    THookedTimes hooked;
+    HookPath(*player, path, hooked);
     ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
     ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
     // Time goes on while paused: the pictures queued fall due and are shown.
     gFakeNow += 1000000;
     TVideoState* is = player->Priv().VideoState;
     ASSERT_TRUE(WaitUntil([&] { return is->pictq_size == 0; }));
-    size_t before;
-    {
-      std::lock_guard guard(lock);
-      before = hooked.size();
-    }
+    const size_t before = hooked.Seen();
     // The wait ends once a picture of the new position is queued.
     player->Seek(TSeekFlags(), true, 2000000);
     player->Stop(true);
-    std::lock_guard guard(lock);
-    ASSERT_GT(hooked.size(), before);
-    for (size_t i = before; i < hooked.size(); ++i) EXPECT_GE(hooked[i], 2000000) << i;
+    std::lock_guard guard(hooked.Lock);
+    ASSERT_GT(hooked.Times.size(), before);
+    for (size_t i = before; i < hooked.Times.size(); ++i) EXPECT_GE(hooked.Times[i], 2000000) << i;
   }
 }
 
@@ -1635,32 +1649,17 @@ TEST_F(PlayerTest, AChainThatEndsByItselfShowsPicturesAgainAfterASeek) {
   auto player = NewPlayer();
   player->SetVideoFilters(u"trim=end=1.5");
   player->SetFrameHook(true);
-  std::mutex lock;
-  std::vector<Int64> hooked;
-  player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) {
-    std::lock_guard guard(lock);
-    hooked.push_back(pts);
-  };
-  auto seen = [&] {
-    std::lock_guard guard(lock);
-    return hooked.size();
-  };
+  THookedTimes hooked;
+  player->OnFrameHook = hooked.Hook();
   ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
-  // Time moves a frame on at each look.
-  auto playTo = [&](size_t ACount) {
-    return WaitUntil([&] {
-      gFakeNow += 100000;
-      return player->PlayState() == psEnd && seen() >= ACount;
-    });
-  };
-  ASSERT_TRUE(playTo(15)) << seen() << " " << static_cast<int>(player->PlayState());
+  ASSERT_TRUE(PlayTo(*player, hooked, 15)) << hooked.Seen() << " " << static_cast<int>(player->PlayState());
   player->Seek(TSeekFlags(), false, 1000000);
-  EXPECT_TRUE(playTo(20)) << seen();
+  EXPECT_TRUE(PlayTo(*player, hooked, 20)) << hooked.Seen();
   player->Stop(true);
-  std::lock_guard guard(lock);
-  ASSERT_EQ(hooked.size(), 20u);
-  for (size_t i = 0; i < 15; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i) * 100000) << i;
-  for (size_t i = 15; i < 20; ++i) EXPECT_EQ(hooked[i], static_cast<Int64>(i - 5) * 100000) << i;
+  std::lock_guard guard(hooked.Lock);
+  ASSERT_EQ(hooked.Times.size(), 20u);
+  for (size_t i = 0; i < 15; ++i) EXPECT_EQ(hooked.Times[i], static_cast<Int64>(i) * 100000) << i;
+  for (size_t i = 15; i < 20; ++i) EXPECT_EQ(hooked.Times[i], static_cast<Int64>(i - 5) * 100000) << i;
 }
 
 // Paused at the end, the read thread goes on turning: it puts no end
@@ -1718,6 +1717,58 @@ TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
   EXPECT_EQ(pts, -1);
 }
 
+// ---- the picture ring driven by hand
+
+// The dummy driver's screen, for a test that plays the video thread's or
+// the refresh's part itself; CloseScreen lets it go.
+void OpenScreen(TPlayerPrivate& p) {
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+}
+
+void CloseScreen(TPlayerPrivate& p) {
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
+// A video stream and its decoder as the video thread reads them: only the
+// size of the pictures counts.
+struct TFakeVideo {
+  AVStream Stream{};
+  AVCodecContext Decoder{};
+  TFakeVideo() {
+    Decoder.width = 64;
+    Decoder.height = 48;
+  }
+};
+
+// A video state as the play thread leaves it to the video thread and the
+// refresh: its owner, its stream and decoder (either may be null), the
+// picture ring's locks and, with ASubtitles, the subtitle ring's.
+void MakeVideoState(TVideoState& is, TCustomPlayer& APlayer, AVStream* AStream, AVCodecContext* ADecoder,
+                    bool ASubtitles) {
+  TPlayerPrivate& p = APlayer.Priv();
+  is.Owner = &APlayer;
+  is.video_st = AStream;
+  is.video_dec = ADecoder;
+  is.pictq_mutex = p.SDL.SDL_CreateMutex();
+  is.pictq_cond = p.SDL.SDL_CreateCond();
+  if (!ASubtitles) return;
+  is.subpq_mutex = p.SDL.SDL_CreateMutex();
+  is.subpq_cond = p.SDL.SDL_CreateCond();
+}
+
+// Frees the locks MakeVideoState made.
+void FreeRingLocks(TPlayerPrivate& p, TVideoState& is) {
+  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+  p.SDL.SDL_DestroyCond(is.pictq_cond);
+  if (is.subpq_mutex) {
+    p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+    p.SDL.SDL_DestroyCond(is.subpq_cond);
+  }
+}
+
 // A picture of another size is on its way into the slot on screen: the slot
 // already has the new size, its overlay is still the old picture's. The
 // current frame is the picture on screen, whole, and its overlay is made
@@ -1725,23 +1776,14 @@ TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
 TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated) {
   auto player = NewPlayer();
   TPlayerPrivate& p = player->Priv();
-  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
   player->SetScreenWidth(320);
   player->SetScreenHeight(240);
-  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
-  ASSERT_NE(p.Screen, nullptr);
-  AVStream fakeVideo{};
-  AVCodecContext fakeDecoder{};
-  fakeDecoder.width = 64;
-  fakeDecoder.height = 48;
+  ASSERT_NO_FATAL_FAILURE(OpenScreen(p));
+  TFakeVideo fake;
   TVideoState is;
-  is.Owner = player.get();
-  is.video_st = &fakeVideo;
-  is.video_dec = &fakeDecoder;
+  MakeVideoState(is, *player, &fake.Stream, &fake.Decoder, false);
   is.width = 320;
   is.height = 240;
-  is.pictq_mutex = p.SDL.SDL_CreateMutex();
-  is.pictq_cond = p.SDL.SDL_CreateCond();
   TVideoPicture& vp = is.pictq[0];
   SDL_Overlay* const onScreen = p.SDL.SDL_CreateYUVOverlay(64, 48, SDL_YV12_OVERLAY, p.Screen);
   ASSERT_NE(onScreen, nullptr);
@@ -1772,10 +1814,8 @@ TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated
   p.VideoState = nullptr;
   p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
   vp.Overlay = nullptr;
-  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
-  p.SDL.SDL_DestroyCond(is.pictq_cond);
-  p.Screen = nullptr;
-  p.SDL.SDL_Quit();
+  FreeRingLocks(p, is);
+  CloseScreen(p);
 }
 
 // A flush that comes while the video thread makes its next picture leaves
@@ -1785,13 +1825,8 @@ TEST_F(PlayerTest, TheCurrentFrameIsThePictureOnScreenWhileTheNextOneIsAllocated
 TEST_F(PlayerTest, APictureThrownAwayByAFlushLeavesThePictureOnScreen) {
   auto player = NewPlayer();
   TPlayerPrivate& p = player->Priv();
-  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
-  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
-  ASSERT_NE(p.Screen, nullptr);
-  AVStream fakeVideo{};
-  AVCodecContext fakeDecoder{};
-  fakeDecoder.width = 64;
-  fakeDecoder.height = 48;
+  ASSERT_NO_FATAL_FAILURE(OpenScreen(p));
+  TFakeVideo fake;
   AVFrame* next = FFAPI::av_frame_alloc();
   next->format = AV_PIX_FMT_YUV420P;
   next->width = 64;
@@ -1802,11 +1837,7 @@ TEST_F(PlayerTest, APictureThrownAwayByAFlushLeavesThePictureOnScreen) {
   for (const bool flushed : {true, false}) {
     SCOPED_TRACE(flushed ? "flushed meanwhile" : "queued");
     TVideoState is;
-    is.Owner = player.get();
-    is.video_st = &fakeVideo;
-    is.video_dec = &fakeDecoder;
-    is.pictq_mutex = p.SDL.SDL_CreateMutex();
-    is.pictq_cond = p.SDL.SDL_CreateCond();
+    MakeVideoState(is, *player, &fake.Stream, &fake.Decoder, false);
     is.seek_flushed = 1;
     TVideoPicture& vp = is.pictq[0];
     vp.Overlay = p.SDL.SDL_CreateYUVOverlay(64, 48, SDL_YV12_OVERLAY, p.Screen);
@@ -1832,12 +1863,10 @@ TEST_F(PlayerTest, APictureThrownAwayByAFlushLeavesThePictureOnScreen) {
     player->OnFrameHook = nullptr;
     p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
     vp.Overlay = nullptr;
-    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
-    p.SDL.SDL_DestroyCond(is.pictq_cond);
+    FreeRingLocks(p, is);
   }
   FFAPI::av_frame_free(&next);
-  p.Screen = nullptr;
-  p.SDL.SDL_Quit();
+  CloseScreen(p);
 }
 
 // The ring hands the slot on screen back to the video thread once it is
@@ -1846,26 +1875,12 @@ TEST_F(PlayerTest, APictureThrownAwayByAFlushLeavesThePictureOnScreen) {
 // stamp, whole, until the next one is shown. The video thread is held in
 // its frame hook, halfway through writing the next picture.
 TEST_F(PlayerTest, TheCurrentFrameStaysThePictureOnScreenWhileItsSlotIsWritten) {
-  FFPlay::SetClock(FakeClock);
-  gFakeNow = 100000000;
-  auto player = NewPlayer();
-  player->SetDisableDisplay(true);
+  auto player = NewUndisplayedPlayer();
   TPlayerPrivate& p = player->Priv();
-  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
-  p.Screen = FFPlay::SetVideoMode(p.SDL, 320, 240, SDL_SWSURFACE);
-  ASSERT_NE(p.Screen, nullptr);
-  AVStream fakeVideo{};
-  AVCodecContext fakeDecoder{};
-  fakeDecoder.width = 64;
-  fakeDecoder.height = 48;
+  ASSERT_NO_FATAL_FAILURE(OpenScreen(p));
+  TFakeVideo fake;
   TVideoState is;
-  is.Owner = player.get();
-  is.video_st = &fakeVideo;
-  is.video_dec = &fakeDecoder;
-  is.pictq_mutex = p.SDL.SDL_CreateMutex();
-  is.pictq_cond = p.SDL.SDL_CreateCond();
-  is.subpq_mutex = p.SDL.SDL_CreateMutex();
-  is.subpq_cond = p.SDL.SDL_CreateCond();
+  MakeVideoState(is, *player, &fake.Stream, &fake.Decoder, true);
   // The picture is of the current position: no flush is pending.
   is.seek_flushed = 1;
   is.frame_delay = 0.04;
@@ -1943,12 +1958,8 @@ TEST_F(PlayerTest, TheCurrentFrameStaysThePictureOnScreenWhileItsSlotIsWritten) 
     p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
     vp.Overlay = nullptr;
   }
-  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
-  p.SDL.SDL_DestroyCond(is.pictq_cond);
-  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
-  p.SDL.SDL_DestroyCond(is.subpq_cond);
-  p.Screen = nullptr;
-  p.SDL.SDL_Quit();
+  FreeRingLocks(p, is);
+  CloseScreen(p);
 }
 
 // FrameWidth and FrameHeight read the size of the pictures played; a raw
@@ -2120,10 +2131,7 @@ TEST_F(PlayerTest, SeekTargetsFollowTheLengthTheStartTimeAndTheBitRate) {
 }
 
 TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
-  FFPlay::SetClock(FakeClock);
-  gFakeNow = 100000000;
-  auto player = NewPlayer();
-  player->SetDisableDisplay(true);
+  auto player = NewUndisplayedPlayer();
   TPlayerPrivate& p = player->Priv();
   AVStream fakeVideo{};
   struct TRow {
@@ -2141,12 +2149,7 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
   };
   for (const TRow& row : rows) {
     TVideoState is;
-    is.Owner = player.get();
-    is.video_st = &fakeVideo;
-    is.pictq_mutex = p.SDL.SDL_CreateMutex();
-    is.pictq_cond = p.SDL.SDL_CreateCond();
-    is.subpq_mutex = p.SDL.SDL_CreateMutex();
-    is.subpq_cond = p.SDL.SDL_CreateCond();
+    MakeVideoState(is, *player, &fakeVideo, nullptr, true);
     const double now = 100.0;
     for (Integer i = 0; i < row.Queued; ++i) {
       is.pictq[i].PTS = 5.0 + 0.04 * i;
@@ -2161,10 +2164,7 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     EXPECT_EQ(is.pictq_cindex, row.Shown) << row.Name;
     EXPECT_EQ(is.pictq_size.load(), 0) << row.Name;
     EXPECT_FLOAT_EQ(is.skip_frames.load(), std::pow(1.05f, static_cast<float>(row.SeenLate))) << row.Name;
-    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
-    p.SDL.SDL_DestroyCond(is.pictq_cond);
-    p.SDL.SDL_DestroyMutex(is.subpq_mutex);
-    p.SDL.SDL_DestroyCond(is.subpq_cond);
+    FreeRingLocks(p, is);
   }
 }
 
@@ -2188,9 +2188,7 @@ TEST_F(PlayerTest, AFullRingWithoutARefreshLowersTheSkipRatio) {
   frame->height = 48;
   for (const TRow& row : rows) {
     TVideoState is;
-    is.Owner = player.get();
-    is.pictq_mutex = p.SDL.SDL_CreateMutex();
-    is.pictq_cond = p.SDL.SDL_CreateCond();
+    MakeVideoState(is, *player, nullptr, nullptr, false);
     is.pictq_size = VideoPictureQueueSize;
     is.refresh = row.Refresh;
     is.skip_frames = row.Skip;
@@ -2198,8 +2196,7 @@ TEST_F(PlayerTest, AFullRingWithoutARefreshLowersTheSkipRatio) {
     is.videoq.abort_request = 1;
     EXPECT_EQ(FFPlay::QueuePicture(&is, frame, 1.0, -1), -1) << row.Name;
     EXPECT_FLOAT_EQ(is.skip_frames.load(), row.Expected) << row.Name;
-    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
-    p.SDL.SDL_DestroyCond(is.pictq_cond);
+    FreeRingLocks(p, is);
   }
   FFAPI::av_frame_free(&frame);
 }
@@ -2207,10 +2204,7 @@ TEST_F(PlayerTest, AFullRingWithoutARefreshLowersTheSkipRatio) {
 // A shown picture at 5.0 s lets go of the subtitle it has passed, or of the
 // first one when the next has begun; a switched subtitle stream empties the ring.
 TEST_F(PlayerTest, RefreshDropsSubtitlesThePictureHasPassed) {
-  FFPlay::SetClock(FakeClock);
-  gFakeNow = 100000000;
-  auto player = NewPlayer();
-  player->SetDisableDisplay(true);
+  auto player = NewUndisplayedPlayer();
   TPlayerPrivate& p = player->Priv();
   AVStream fakeVideo{};
   struct TSub {
@@ -2231,12 +2225,7 @@ TEST_F(PlayerTest, RefreshDropsSubtitlesThePictureHasPassed) {
   };
   for (const TRow& row : rows) {
     TVideoState is;
-    is.Owner = player.get();
-    is.video_st = &fakeVideo;
-    is.pictq_mutex = p.SDL.SDL_CreateMutex();
-    is.pictq_cond = p.SDL.SDL_CreateCond();
-    is.subpq_mutex = p.SDL.SDL_CreateMutex();
-    is.subpq_cond = p.SDL.SDL_CreateCond();
+    MakeVideoState(is, *player, &fakeVideo, nullptr, true);
     is.pictq[0].PTS = 5.0;
     is.pictq[0].TargetClock = 99.99;
     is.pictq_size = 1;
@@ -2253,10 +2242,7 @@ TEST_F(PlayerTest, RefreshDropsSubtitlesThePictureHasPassed) {
     EXPECT_EQ(is.subpq_rindex, (static_cast<Integer>(row.Subs.size()) - row.Left) % SubPictureQueueSize) << row.Name;
     EXPECT_EQ(is.subtitle_stream_changed.load(), 0) << row.Name;
     EXPECT_EQ(is.pictq_cindex, 0) << row.Name;
-    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
-    p.SDL.SDL_DestroyCond(is.pictq_cond);
-    p.SDL.SDL_DestroyMutex(is.subpq_mutex);
-    p.SDL.SDL_DestroyCond(is.subpq_cond);
+    FreeRingLocks(p, is);
   }
 }
 
@@ -2272,19 +2258,11 @@ Int64 ClockThatEndsTheSeek() {
 }
 
 TEST_F(PlayerTest, TheFirstPictureOfTheNewPositionIsShownWhenTheSeekEndsDuringARefresh) {
-  FFPlay::SetClock(ClockThatEndsTheSeek);
-  gFakeNow = 100000000;
-  auto player = NewPlayer();
-  player->SetDisableDisplay(true);
+  auto player = NewUndisplayedPlayer(ClockThatEndsTheSeek);
   TPlayerPrivate& p = player->Priv();
   AVStream fakeVideo{};
   TVideoState is;
-  is.Owner = player.get();
-  is.video_st = &fakeVideo;
-  is.pictq_mutex = p.SDL.SDL_CreateMutex();
-  is.pictq_cond = p.SDL.SDL_CreateCond();
-  is.subpq_mutex = p.SDL.SDL_CreateMutex();
-  is.subpq_cond = p.SDL.SDL_CreateCond();
+  MakeVideoState(is, *player, &fakeVideo, nullptr, true);
   // Slot 0: the old position's last picture; slot 1: the new position's first.
   is.pictq[0].PTS = 0.4;
   is.pictq[1].PTS = 1.0;
@@ -2300,10 +2278,7 @@ TEST_F(PlayerTest, TheFirstPictureOfTheNewPositionIsShownWhenTheSeekEndsDuringAR
   EXPECT_DOUBLE_EQ(is.video_current_pts.load(), 1.0);
   EXPECT_EQ(is.pictq_size.load(), 0);
   gSeekDone = nullptr;
-  p.SDL.SDL_DestroyMutex(is.pictq_mutex);
-  p.SDL.SDL_DestroyCond(is.pictq_cond);
-  p.SDL.SDL_DestroyMutex(is.subpq_mutex);
-  p.SDL.SDL_DestroyCond(is.subpq_cond);
+  FreeRingLocks(p, is);
 }
 
 TEST_F(PlayerTest, DisplayRectangleFollowsTheAspect) {
@@ -2514,19 +2489,15 @@ TEST_F(PlayerTest, AChainThatChangesTheTimeBaseKeepsThePicturesTimes) {
     Log.Clear();
     auto player = NewPlayer();
     player->SetVideoFilters(chain);
-    std::mutex lock;
-    std::vector<Int64> stamps;
+    THookedTimes stamps;
     player->SetFrameHook(true);
-    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 APTS) {
-      std::lock_guard<std::mutex> guard(lock);
-      stamps.push_back(APTS);
-    };
+    player->OnFrameHook = stamps.Hook();
     ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
     ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
     player->Stop(true);
-    ASSERT_GE(stamps.size(), 2u);
-    EXPECT_EQ(stamps[0], 0) << StringToUTF8(chain);
-    EXPECT_EQ(stamps[1], 40000) << StringToUTF8(chain);
+    ASSERT_GE(stamps.Times.size(), 2u);
+    EXPECT_EQ(stamps.Times[0], 0) << StringToUTF8(chain);
+    EXPECT_EQ(stamps.Times[1], 40000) << StringToUTF8(chain);
     if (chain[0] == u's') {
       bool logged = false;
       for (const String& line : Log.Texts())

@@ -104,14 +104,9 @@ TEST_F(TranscodeTest, ConvertsAClipIntoAnotherContainerAndCodec) {
   const std::string in = Path("in.mkv"), out = Path("out.avi");
   MakeClip(in, TClipSpec());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
-  c.SetExtOption(u"vcodec", u"msmpeg4v2");
-  c.SetExtOption(u"acodec", u"libmp3lame");
-  c.SetExtOption(u"s", u"96x72");
-  c.SetExtOption(u"ar", u"22050");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  Run(c);
-  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(
+      c, in, {{u"vcodec", u"msmpeg4v2"}, {u"acodec", u"libmp3lame"}, {u"s", u"96x72"}, {u"ar", u"22050"}}, out));
+  EXPECT_TRUE(Converted(c));
   EXPECT_EQ(c.FatalMessage(), u"");
 
   const TFileReport r = ReadBack(out);
@@ -168,11 +163,8 @@ TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
        {std::string(), empty.substr(2), badPicture.substr(2), std::string("in:0 out:0 type:1")}) {
     qvTest::WriteFile(Path("stats-0.log"), log);
     TCustomFFmpeg c(2);
-    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
-    c.SetExtOption(u"vcodec", u"mpeg4");
-    c.SetExtOption(u"pass", u"2");
-    c.SetExtOption(u"passlogfile", W(Path("stats")));
-    ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}, {u"pass", u"2"}, {u"passlogfile", W(Path("stats"))}},
+                               Path("out.avi")));
     Run(c);
     EXPECT_FALSE(c.Finished());
     EXPECT_EQ(S(c.FatalMessage()).rfind("Unusable log file \"" + Path("stats-0.log") + "\" for pass-2 encoding: ", 0),
@@ -394,9 +386,7 @@ TEST_F(TranscodeTest, StreamCopyIsRefusedToWhatWantsDecodedFrames) {
     const std::string out = Path("out.mkv");
     std::filesystem::remove(out);
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(t.Option, u"copy");
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    ASSERT_TRUE(OpenConversion(c, in, {{t.Option, u"copy"}}, out));
     t.Wire(c);
     Run(c);
     EXPECT_FALSE(c.Finished());
@@ -427,8 +417,7 @@ TEST_F(TranscodeTest, AVeryHighFrameRateIsNotedForConstantRateMuxersOnly) {
     c.SetExtOption(u"r", u"2000");
     if (t.Sync) c.SetExtOption(u"vsync", t.Sync);
     ASSERT_EQ(c.OpenOutputFile(W(Path(t.Output))), 1);
-    Run(c);
-    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_TRUE(Converted(c));
     Integer noted = 0;
     for (const String& line : Log.Texts())
       if (line.find(u"Frame rate very high for a muxer not effciciently supporting it.") != String::npos) ++noted;
@@ -447,13 +436,8 @@ TEST_F(TranscodeTest, ForcedKeyFramesStartAtTheirTimes) {
     SCOPED_TRACE(S(times));
     const std::string out = Path("out.mkv");
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"vcodec", u"mpeg4");
-    c.SetExtOption(u"g", u"1000");
-    c.SetExtOption(u"force_key_frames", times);
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}, {u"g", u"1000"}, {u"force_key_frames", times}}, out));
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     ASSERT_TRUE(r.Opened) << r.Error;
     EXPECT_EQ(r.Find(0)->Packets, 50);
@@ -499,18 +483,12 @@ TEST_F(TranscodeTest, ChaptersAreCutToTheOutputsWindowAndMetadataFollowsItsMaps)
   ASSERT_EQ(chapters(in).size(), 4u);
   const std::string out = Path("out.mkv");
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"ss", u"1.5");
-  c.SetExtOption(u"t", u"1.5");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"ss", u"1.5"}, {u"t", u"1.5"}}, out));
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(chapters(out), (std::vector<std::string>{"B 0 1000", "C 1000 1500"}));
 
   TCustomFFmpeg bad(4);
-  ASSERT_TRUE(bad.OpenInputFile(W(in)));
-  bad.SetExtOption(u"map_chapters", u"0:1");
-  ASSERT_EQ(bad.OpenOutputFile(W(Path("bad.mkv"))), 1);
+  ASSERT_TRUE(OpenConversion(bad, in, {{u"map_chapters", u"0:1"}}, Path("bad.mkv")));
   Run(bad);
   EXPECT_EQ(S(bad.FatalMessage()), "Invalid input file index 1 in chapter mapping.");
 
@@ -518,11 +496,8 @@ TEST_F(TranscodeTest, ChaptersAreCutToTheOutputsWindowAndMetadataFollowsItsMaps)
   // index that names nothing is refused.
   const std::string mapped = Path("mapped.mkv");
   TCustomFFmpeg mapper(4);
-  ASSERT_TRUE(mapper.OpenInputFile(W(in)));
-  mapper.SetExtOption(u"map_metadata", u"0,s0:0,c1");
-  ASSERT_EQ(mapper.OpenOutputFile(W(mapped)), 1);
-  Run(mapper);
-  ASSERT_TRUE(mapper.Finished()) << S(mapper.FatalMessage());
+  ASSERT_TRUE(OpenConversion(mapper, in, {{u"map_metadata", u"0,s0:0,c1"}}, mapped));
+  ASSERT_TRUE(Converted(mapper));
   AVFormatContext* ctx = nullptr;
   ASSERT_GE(FFAPI::avformat_open_input(&ctx, mapped.c_str(), nullptr, nullptr), 0);
   const AVDictionaryEntry* title = FFAPI::av_dict_get(ctx->streams[0]->metadata, "title", nullptr, 0);
@@ -533,9 +508,7 @@ TEST_F(TranscodeTest, ChaptersAreCutToTheOutputsWindowAndMetadataFollowsItsMaps)
         {u"0:0,c7", "Invalid chapter index 7 while processing metadata maps"},
         {u"1:0", "Invalid output file index 1 while processing metadata maps"}}) {
     TCustomFFmpeg wrong(4);
-    ASSERT_TRUE(wrong.OpenInputFile(W(in)));
-    wrong.SetExtOption(u"map_metadata", map);
-    ASSERT_EQ(wrong.OpenOutputFile(W(Path("wrong.mkv"))), 1);
+    ASSERT_TRUE(OpenConversion(wrong, in, {{u"map_metadata", map}}, Path("wrong.mkv")));
     Run(wrong);
     EXPECT_EQ(S(wrong.FatalMessage()), fatal);
   }
@@ -549,12 +522,8 @@ TEST_F(TranscodeTest, TheMappingIsLoggedAndABadFilterChainIsRefused) {
   MakeClip(in, TClipSpec::Tiny(0.3));
   FFLog::FFLogger()->SetLogLevel(llVerbose);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"map", u"0:0,0:1");
-  c.SetExtOption(u"map", u"0:1");
-  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"map", u"0:0,0:1"}, {u"map", u"0:1"}}, Path("out.mkv")));
+  ASSERT_TRUE(Converted(c));
   const std::vector<String> lines = Log.Texts();
   const auto at = std::find(lines.begin(), lines.end(), String(u"Stream mapping:"));
   ASSERT_NE(at, lines.end());
@@ -563,9 +532,7 @@ TEST_F(TranscodeTest, TheMappingIsLoggedAndABadFilterChainIsRefused) {
   EXPECT_EQ(S(at[2]), "  Stream #0.1 -> #0.1 (Audio)");
 
   TCustomFFmpeg bad(4);
-  ASSERT_TRUE(bad.OpenInputFile(W(in)));
-  bad.SetExtOption(u"vf", u"nosuchfilter");
-  ASSERT_EQ(bad.OpenOutputFile(W(Path("bad.mkv"))), 1);
+  ASSERT_TRUE(OpenConversion(bad, in, {{u"vf", u"nosuchfilter"}}, Path("bad.mkv")));
   Run(bad);
   EXPECT_FALSE(bad.Finished());
   EXPECT_EQ(S(bad.FatalMessage()).rfind("Error opening filters: nosuchfilter: ", 0), 0u) << S(bad.FatalMessage());
@@ -585,12 +552,8 @@ TEST_F(TranscodeTest, TheSoundOutputTakesTheInputStreamWithDecodedFrames) {
   FFLog::FFLogger()->SetLogLevel(llVerbose);
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(first)));
-  ASSERT_TRUE(c.OpenInputFile(W(second)));
-  c.SetExtOption(u"acodec", u"pcm_s16le");
-  c.SetExtOption(u"vn", u"1");
-  ASSERT_EQ(c.OpenOutputFile(W(Path("out.wav"))), 1) << S(c.LastErrMsg());
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, second, {{u"acodec", u"pcm_s16le"}, {u"vn", u"1"}}, Path("out.wav")));
+  ASSERT_TRUE(Converted(c));
   const std::vector<String> lines = Log.Texts();
   const auto at = std::find(lines.begin(), lines.end(), String(u"Stream mapping:"));
   ASSERT_LE(2, lines.end() - at);
@@ -622,9 +585,7 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
     MakeClip(in, spec);
     Log.Clear();
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"acodec", W(row.Encoder));
-    ASSERT_EQ(c.OpenOutputFile(W(Dir + "/lossless" + std::to_string(n++) + ".mkv")), 1) << S(c.LastErrMsg());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"acodec", W(row.Encoder)}}, Dir + "/lossless" + std::to_string(n++) + ".mkv"));
     bool warned = false;
     for (const TLogLine& line : Log.Lines())
       warned |= line.Text == u"Convertion will not be lossless" && line.Level == llError;
@@ -715,11 +676,8 @@ TEST_F(TranscodeTest, AnEncoderTakesTheNearestRateAndItsFirstFormatInsteadOfOnes
   const std::string in = Path("in.mkv"), out = Path("motion.avi");
   MakeClip(in, VideoOnly());
   TCustomFFmpeg run(4);
-  ASSERT_TRUE(run.OpenInputFile(W(in)));
-  run.SetExtOption(u"vcodec", u"mjpeg");
-  ASSERT_EQ(run.OpenOutputFile(W(out)), 1) << S(run.LastErrMsg());
-  Run(run);
-  EXPECT_TRUE(run.Finished()) << S(run.FatalMessage());
+  ASSERT_TRUE(OpenConversion(run, in, {{u"vcodec", u"mjpeg"}}, out));
+  EXPECT_TRUE(Converted(run));
   const TFileReport vReport = ReadBack(out);
   const TStreamReport* v = vReport.Find(0);
   ASSERT_TRUE(v);
@@ -814,11 +772,8 @@ TEST_F(TranscodeTest, OfTwoPictureStreamsTheOneWithMorePicturesIsTaken) {
                                     in});
   ASSERT_EQ(made.Status, 0) << made.Output;
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
-  c.SetExtOption(u"vcodec", u"mpeg4");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  Run(c);
-  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}}, out));
+  EXPECT_TRUE(Converted(c));
   const TFileReport r = ReadBack(out);
   const TStreamReport* v = r.Find(0);
   ASSERT_NE(v, nullptr);
@@ -829,12 +784,10 @@ TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   MakeClip(in, AudioOnly());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  ASSERT_TRUE(OpenConversion(c, in, {}, out));
   c.SetExtOption(u"acodec", u"pcm_s16le");
   c.SetExtOption(u"newaudio", u"");
-  Run(c);
-  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_TRUE(Converted(c));
   const TFileReport r = ReadBack(out);
   ASSERT_EQ(r.Streams.size(), 2u);
   EXPECT_EQ(r.Streams[1].Codec, "pcm_s16le");
@@ -847,8 +800,7 @@ TEST_F(TranscodeTest, AnAddedStreamOfAKindNoInputOffersEndsTheRun) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   MakeClip(in, AudioOnly());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  ASSERT_TRUE(OpenConversion(c, in, {}, out));
   c.SetExtOption(u"vcodec", u"mpeg4");
   c.SetExtOption(u"newvideo", u"");
   Run(c);
@@ -877,8 +829,7 @@ TEST_F(TranscodeTest, ARefusedAddedStreamLeavesTheOutputAsItWas) {
     SCOPED_TRACE(S(t.NewStream));
     const std::string out = Path(("out" + std::to_string(n++) + ".mkv").c_str());
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    ASSERT_TRUE(OpenConversion(c, in, {}, out));
     c.SetExtOption(t.Option, t.Value);
     try {
       c.SetExtOption(t.NewStream, u"");
@@ -886,8 +837,7 @@ TEST_F(TranscodeTest, ARefusedAddedStreamLeavesTheOutputAsItWas) {
     } catch (const FFmpegException& e) {
       EXPECT_EQ(S(e.Message()), t.Refusal);
     }
-    Run(c);
-    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_TRUE(Converted(c));
     EXPECT_EQ(ReadBack(out).Streams.size(), 2u);
   }
 }
@@ -925,8 +875,7 @@ TEST_F(TranscodeTest, TheSoundKeepsItsSourcesChannelsWhateverInputCameLast) {
     if (t.Channels) c.SetExtOption(u"ac", t.Channels);
     ASSERT_EQ(c.OpenOutputFile(W(out), t.Join), 1) << S(c.LastErrMsg());
     c.SetupJoinOutputs();
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     ASSERT_EQ(r.Streams.size(), 1u);
     EXPECT_EQ(r.Streams[0].Channels, t.Expected);
@@ -1005,8 +954,7 @@ TEST_F(TranscodeTest, AJoinEndsWithTheRecordingTimeAndCountsFromThePlacesSought)
     latest = std::max(latest, file);
   };
   c.ReportInterval = 0;
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(latest, 0);
   const TFileReport vReport = ReadBack(out);
   const TStreamReport* v = vReport.Find(0);
@@ -1053,8 +1001,7 @@ TEST_F(TranscodeTest, AStartBeforeAnInputSeeksItAndAnOffsetMovesItsTimes) {
       c.SetExtOption(u"acodec", u"copy");
     }
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const TMarkTimes marks = MarkTimes(out);
     EXPECT_NEAR(marks.Flash, t.Mark, 0.06);
     EXPECT_NEAR(marks.Beep, t.Mark, 0.06);
@@ -1071,12 +1018,8 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
   spec.Seconds = 4;
   MakeClip(in, spec);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"ss", u"1");
-  c.SetExtOption(u"t", u"2");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"ss", u"1"}, {u"t", u"2"}}, out));
+  ASSERT_TRUE(Converted(c));
   const TFileReport r = ReadBack(out);
   const TStreamReport* v = r.Find(0);
   ASSERT_TRUE(v);
@@ -1090,16 +1033,13 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
 
   // Without a length the window runs to the end, and so does the progress.
   TCustomFFmpeg rest(4);
-  ASSERT_TRUE(rest.OpenInputFile(W(in)));
-  rest.SetExtOption(u"ss", u"1");
-  ASSERT_EQ(rest.OpenOutputFile(W(Path("rest.mkv"))), 1);
+  ASSERT_TRUE(OpenConversion(rest, in, {{u"ss", u"1"}}, Path("rest.mkv")));
   Int64 current = 0, total = 0;
   rest.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64 ACurrent, Int64 ATotal) {
     current = ACurrent;
     total = ATotal;
   };
-  Run(rest);
-  ASSERT_TRUE(rest.Finished()) << S(rest.FatalMessage());
+  ASSERT_TRUE(Converted(rest));
   EXPECT_NEAR(total / 1e6, 3.0, 0.06);
   EXPECT_NEAR(current / 1e6, 3.0, 0.06);
 }
@@ -1138,8 +1078,7 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
     for (const std::string& in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
     if (t.Option) c.SetExtOption(t.Option, t.Value);
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     const TStreamReport* v = r.Find(0);
     ASSERT_TRUE(v);
@@ -1233,11 +1172,8 @@ TEST_F(TranscodeTest, ALeapOfABroadcastsClockIsAbsorbedByTheInputsOffset) {
     Log.Clear();
     FFLog::FFLogger()->SetLogLevel(llVerbose);
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"v", u"3");
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"v", u"3"}}, out));
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     const TStreamReport* v = r.Find(0);
     ASSERT_TRUE(v);
@@ -1289,8 +1225,7 @@ TEST_F(TranscodeTest, StreamsDiscardedBeforeTheInputAreNoLostBytes) {
     c.SetExtOption(t.Off == std::string("vn") ? u"acodec" : u"vcodec",
                    t.Off == std::string("vn") ? u"libmp3lame" : u"mpeg4");
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-    Run(c);
-    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     ASSERT_EQ(r.Streams.size(), 1u);
     EXPECT_GT(r.Streams[0].Duration, 7.5);
@@ -1312,8 +1247,7 @@ TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
     c.SetExtOption(u"dump", u"1");
     if (hex) c.SetExtOption(u"hex", u"1");
     ASSERT_EQ(c.OpenOutputFile(W(Path(hex ? "hex.mkv" : "dump.mkv"))), 1);
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     int packets = 0, bytes = 0;
     for (const String& text : Log.Texts()) {
       packets += S(text) == "stream #0:";
@@ -1337,8 +1271,7 @@ TEST_F(TranscodeTest, DecodingOptionsBeforeAnInputReachItsDecoder) {
     EXPECT_TRUE(c.OpenInputFile(W(in)));
     c.SetExtOption(u"vcodec", u"mpeg4");
     EXPECT_EQ(c.OpenOutputFile(W(out)), 1);
-    Run(c);
-    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_TRUE(Converted(c));
     const TDecoded d = DecodeAll(out, 0);
     int count = 0;
     for (size_t i = 1; i < d.Pictures.size(); ++i) {
@@ -1368,11 +1301,8 @@ TEST_F(TranscodeTest, LowresBeforeAnInputShrinksTheDefaultOutputSize) {
     std::filesystem::remove(out);
     TCustomFFmpeg c(4);
     c.SetExtOption(u"lowres", t.Lowres);
-    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
-    c.SetExtOption(u"vcodec", u"mpeg4");
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}}, out));
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     const TStreamReport* v = r.Find(0);
     ASSERT_TRUE(v);
@@ -1386,11 +1316,8 @@ TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   const std::string in = Path("in.mkv"), out = Path("copy.avi");
   MakeClip(in, VideoOnly());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"copy");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"copy"}}, out));
+  ASSERT_TRUE(Converted(c));
   const std::vector<std::string> source = PacketPayloads(in, 0);
   const std::vector<std::string> copied = PacketPayloads(out, 0);
   ASSERT_EQ(copied.size(), source.size());
@@ -1407,11 +1334,8 @@ TEST_F(TranscodeTest, StreamCopyKeepsTheDisplayTurnOfItsStream) {
   const std::string turn = ProbeEntry(in, "stream_side_data=rotation");
   ASSERT_FALSE(turn.empty());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"copy");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"copy"}}, out));
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(ProbeEntry(out, "stream_side_data=rotation"), turn);
 }
 
@@ -1450,8 +1374,7 @@ TEST_F(TranscodeTest, StreamCopyTakesTheShapeAskedForOrTheSources) {
     if (t.Aspect) c.SetExtOption(u"aspect", t.Aspect);
     c.SetExtOption(u"vcodec", u"copy");
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     EXPECT_EQ(ProbeEntry(out, "stream=display_aspect_ratio"), t.Shape);
   }
 }
@@ -1466,11 +1389,8 @@ TEST_F(TranscodeTest, AnEncodedPictureKeepsWhereItsSourcesChromaLies) {
             0);
   ASSERT_EQ(ProbeEntry(in, "stream=chroma_location"), "topleft");
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"ffv1");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"ffv1"}}, out));
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(ProbeEntry(out, "stream=chroma_location"), "topleft");
 }
 
@@ -1502,8 +1422,7 @@ TEST_F(TranscodeTest, StreamCopyChoosesTheCodecTimeBaseUnlessTheInputsIsAsked) {
     c.SetExtOption(u"vcodec", u"copy");
     if (t.CopyTb) c.SetExtOption(u"copytb", t.CopyTb);
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     const TStreamReport* v = r.Find(0);
     ASSERT_TRUE(v);
@@ -1526,11 +1445,8 @@ TEST_F(TranscodeTest, ADataStreamIsCopiedWithItsRate) {
                 .Status,
             0);
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"dcodec", u"copy");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"dcodec", u"copy"}}, out));
+  ASSERT_TRUE(Converted(c));
   const TFileReport r = ReadBack(out);
   ASSERT_TRUE(r.Find(2));
   EXPECT_EQ(r.Find(2)->Packets, 1);
@@ -1556,8 +1472,7 @@ TEST_F(TranscodeTest, StreamCopyOfReorderedPicturesIntoAviKeepsEveryFrame) {
     c.SetExtOption(u"vcodec", u"copy");
     if (copyTb) c.SetExtOption(u"copytb", copyTb);
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
     const TStreamReport* v = r.Find(0);
     ASSERT_TRUE(v);
@@ -1607,10 +1522,7 @@ TEST_F(TranscodeTest, StreamCopyIntoFlvRefusesSoundOfAnotherLayer) {
     std::filesystem::remove(out);
     MakeClip(in, spec);
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"vcodec", u"copy");
-    c.SetExtOption(u"acodec", u"copy");
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"copy"}, {u"acodec", u"copy"}}, out));
     Run(c);
     EXPECT_EQ(S(c.FatalMessage()), t.Fatal);
     if (*t.Fatal) {
@@ -1698,8 +1610,7 @@ TEST_F(TranscodeTest, ARealTimeInputIsReadAtItsOwnPaceCopiedOrDecoded) {
     for (const auto& [name, value] : k.Options) c.SetExtOption(name, value);
     ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1) << S(c.LastErrMsg());
     const Int64 start = ClockMicroseconds();
-    Run(c);
-    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    ASSERT_TRUE(Converted(c));
     const double took = (ClockMicroseconds() - start) / 1e6;
     EXPECT_GE(took, k.Seconds - 0.05);
     EXPECT_LE(took, k.Seconds + 0.1);
@@ -1746,8 +1657,7 @@ TEST_F(TranscodeTest, OnlyResultsStayOnDisk) {
     // A file system that takes no more than 20 kB, as a nearly full disk.
     const std::string out = Path("too-big.avi");
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    ASSERT_TRUE(OpenConversion(c, in, {}, out));
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -1764,8 +1674,7 @@ TEST_F(TranscodeTest, OnlyResultsStayOnDisk) {
     // Stopped before its first packet.
     const std::string out = Path("stopped-early.mkv");
     TCustomFFmpeg c(4);
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    ASSERT_TRUE(OpenConversion(c, in, {}, out));
     TThread* thread = c.StartConvert(true);
     ASSERT_NE(thread, nullptr);
     c.Stop(false);
@@ -1845,11 +1754,8 @@ TEST_F(TranscodeTest, AVcdStartsWhereFfmpegsTargetStartsIt) {
   const std::string in = Path("in.mkv"), out = Path("engine.mpg"), reference = Path("ffmpeg.mpg");
   MakeClip(in, TClipSpec());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"target", u"pal-vcd");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"target", u"pal-vcd"}}, out));
+  ASSERT_TRUE(Converted(c));
   const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-i", in, "-target", "pal-vcd", reference});
   ASSERT_EQ(made.Status, 0) << made.Output;
   const std::string expected = ProbeEntry(reference, "format=start_time");
@@ -1881,8 +1787,7 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
   qvTest::WriteFile(cut, mkvBytes.substr(0, mkvBytes.size() / 2));
   {
     TCustomFFmpeg part(4);
-    ASSERT_TRUE(part.OpenInputFile(W(cut))) << S(part.LastErrMsg());
-    ASSERT_EQ(part.OpenOutputFile(W(Path("from-cut.mkv"))), 1);
+    ASSERT_TRUE(OpenConversion(part, cut, {}, Path("from-cut.mkv")));
     part.StartConvert(false);
     EXPECT_FALSE(part.Finished());
     EXPECT_EQ(S(part.FatalMessage()).rfind("The source \"" + cut + "\" is damaged or cut short: it ends at ", 0), 0u)
@@ -1976,8 +1881,7 @@ TEST_F(TranscodeTest, RtpOutputsLogTheirSessionDescription) {
   c.SetExtOption(u"f", u"rtp");
   const std::string url = "rtp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
   ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
-  Run(c);
-  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_TRUE(Converted(c));
   std::vector<TLogLine> sdp;
   for (const TLogLine& line : Log.Lines())
     if (line.Text.rfind(u"SDP:\r\n", 0) == 0) sdp.push_back(line);
@@ -2051,14 +1955,12 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     // streams and headers as theirs.
     TCustomFFmpeg c(4);
     ASSERT_TRUE(c.OpenInputFile(W(in)));
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    ASSERT_EQ(c.OpenOutputFile(W(Path("l.mkv"))), 1);
+    ASSERT_TRUE(OpenConversion(c, in, {}, Path("l.mkv")));
     EXPECT_EQ(c.OpenOutputFile(W(Path("m.mkv")), true), -1);
     EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
     EXPECT_FALSE(c.JoinMode());
     EXPECT_EQ(c.nb_output_files(), 1);
-    Run(c);
-    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    EXPECT_TRUE(Converted(c));
     EXPECT_TRUE(ReadBack(Path("l.mkv")).Find(0));
   }
   {
@@ -2125,8 +2027,7 @@ TEST_F(TranscodeTest, AJoinClosesEachSegmentsDecodersAtItsSeam) {
     for (Integer s = 0; s < 4; ++s) earlierOpen += c.Decoder(s) != nullptr;
   };
   c.ReportInterval = 0;
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   EXPECT_TRUE(lastSegment);
   EXPECT_EQ(earlierOpen, 0);
   const TFileReport vReport = ReadBack(out);
@@ -2139,10 +2040,7 @@ TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
   const std::string in = Path("in.mkv");
   MakeClip(in, VideoOnly());
   TInspectedFFmpeg c;
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"mpeg4");
-  c.SetExtOption(u"rc_override", u"0,100,5/101,200,-50");
-  ASSERT_EQ(c.OpenOutputFile(W(Path("rc.avi"))), 1) << S(c.LastErrMsg());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}, {u"rc_override", u"0,100,5/101,200,-50"}}, Path("rc.avi")));
   const AVCodecContext* enc = c.Encoder(0, 0);
   ASSERT_EQ(enc->rc_override_count, 2);
   EXPECT_EQ(enc->rc_override[0].start_frame, 0);
@@ -2173,9 +2071,7 @@ TEST_F(TranscodeTest, AKindTurnedOffIsBackForTheOutputAfter) {
   for (const auto& t : cases) {
     SCOPED_TRACE(S(t.Off));
     TInspectedFFmpeg c;
-    ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(t.Off, u"1");
-    ASSERT_EQ(c.OpenOutputFile(W(Path(("off" + std::to_string(n) + ".mkv").c_str()))), 1) << S(c.LastErrMsg());
+    ASSERT_TRUE(OpenConversion(c, in, {{t.Off, u"1"}}, Path(("off" + std::to_string(n) + ".mkv").c_str())));
     ASSERT_EQ(c.Get_output_files(0)->nb_streams, 1u);
     EXPECT_EQ(c.Encoder(0, 0)->codec_type, t.Left);
     ASSERT_EQ(c.OpenOutputFile(W(Path(("on" + std::to_string(n++) + ".mkv").c_str()))), 2) << S(c.LastErrMsg());
@@ -2206,16 +2102,13 @@ TEST_F(TranscodeTest, DecodersTakeTheThreadCountGivenBeforeTheirInput) {
   MakeClip(in, VideoOnly());
   TInspectedFFmpeg c;
   c.SetExtOption(u"threads", u"1");
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"threads", u"3");
-  ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"threads", u"3"}}, Path("out.avi")));
   Integer decoderThreads = -1;
   c.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64, Int64) {
     if (const AVCodecContext* dec = c.Decoder(0)) decoderThreads = dec->thread_count;
   };
   c.ReportInterval = -1;
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(decoderThreads, 1);
 }
 
@@ -2228,10 +2121,7 @@ TEST_F(TranscodeTest, EveryEncoderOfAGlobalHeaderFormatKeepsTheFlagUnderGivenFla
   const std::string in = Path("in.mkv");
   MakeClip(in, spec);
   TInspectedFFmpeg c;
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"scodec", u"dvbsub");
-  c.SetExtOption(u"flags", u"+bitexact");
-  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1) << S(c.LastErrMsg());
+  ASSERT_TRUE(OpenConversion(c, in, {{u"scodec", u"dvbsub"}, {u"flags", u"+bitexact"}}, Path("out.mkv")));
   for (Integer i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const AVCodecContext* enc = c.Encoder(0, i);
@@ -2245,8 +2135,7 @@ TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalRep
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   MakeClip(in, TClipSpec());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  ASSERT_TRUE(OpenConversion(c, in, {}, out));
   struct TReport {
     Integer File, Frame;
     Int64 Total;
@@ -2278,15 +2167,12 @@ TEST_F(TranscodeTest, PacketsNoOutputTakesStillBringReports) {
   const TFileReport source = ReadBack(in);
   ASSERT_TRUE(source.Find(0) && source.Find(1));
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vn", u"1");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vn", u"1"}}, out));
   // Below any time that can pass: a report after every packet.
   c.ReportInterval = -1;
   Integer reports = 0;
   c.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64, Int64) { ++reports; };
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   ASSERT_FALSE(ReadBack(out).Find(0));
   EXPECT_GE(reports, source.Find(0)->Packets + source.Find(1)->Packets);
 }
@@ -2295,8 +2181,7 @@ TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
   const std::string in = Path("in.mkv"), out = Path("out.mka");
   MakeClip(in, AudioOnly());
   TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  ASSERT_TRUE(OpenConversion(c, in, {}, out));
   Integer frame = 0, fps = 0;
   Int64 position = 0;
   c.FOnProgress = [&](TObject*, Integer, Integer f, Integer r, Single, Single, Int64, Int64 pos, Int64) {
@@ -2304,8 +2189,7 @@ TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
     fps = r;
     position = pos;
   };
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_TRUE(Converted(c));
   EXPECT_EQ(frame, -1);
   EXPECT_EQ(fps, -1);
   EXPECT_NEAR(position / 1e6, 2.0, 0.1);
