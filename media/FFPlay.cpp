@@ -200,6 +200,12 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     p.Report(llError, u"sdl not loaded.", true);
     return false;
   }
+  // Opening stops the session first, and its end waits for the thread
+  // calling: not from a hook there.
+  if (p.OnSessionThread()) {
+    p.Report(llError, Format(u"%s: cannot be opened from the player's own thread", {AFileName}), true);
+    return false;
+  }
   // Ended by the open's end below at the latest, before a waiting Stop (a
   // destructor among them) learns of it and the player may go.
   struct TLoading {
@@ -372,12 +378,17 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
     return;
   }
   // The Open winds down by itself; called from inside it (an event it
-  // serves), there is nothing to wait for.
-  if (AWaitForStop && p.OpeningThread != GetCurrentThreadId()) p.WaitForOpenDone();
+  // serves), there is nothing to wait for. Nor from a hook on one of the
+  // session's threads: the open's own stop of its session waits for them.
+  if (AWaitForStop && p.OpeningThread != GetCurrentThreadId() && !p.OnSessionThread()) p.WaitForOpenDone();
 }
 
 void TCustomPlayer::StopSession(bool AWaitForStop) {
   TPlayerPrivate& p = *FPriv;
+  // Called from a hook on one of the session's threads, which the play
+  // thread waits for as it ends the session: the quit is asked, and the
+  // session ends once the hook has returned.
+  if (p.OnSessionThread()) AWaitForStop = false;
   bool open = false;
   {
     TSessionGuard session(p);

@@ -166,6 +166,7 @@ void SDLCALL AudioCallback(void* opaque, Uint8* stream, int len) {
   auto* is = static_cast<TVideoState*>(opaque);
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
+  const TSessionThreadMark mark(p, AVMEDIA_TYPE_AUDIO);
   p.audio_callback_time = SystemTime();
   while (len > 0) {
     if (is->audio_buf_index >= static_cast<Integer>(is->audio_buf_size)) {

@@ -365,6 +365,15 @@ struct TPlayerPrivate {
   void ReapEventThreads(bool AWait);
   // True on a thread that is delivering one of this player's events.
   bool InsideEvent() const;
+  // True on one of the session's own threads (the read thread, the video
+  // thread, the audio callback), where the host's hooks run. The session's
+  // end waits for these threads, and a seek's first picture comes from the
+  // video thread: a call of the host there asks for a stop or a seek and
+  // does not wait, and an Open, which ends the session first, is refused.
+  bool OnSessionThread() const;
+  // True on the thread that decodes the session's stream of the type (an
+  // AVMediaType), which a switch of that stream ends.
+  bool OnStreamThread(Integer AMediaType) const;
   void WaitForStop();
   // The session ends itself (its play window is over), as a file that ends
   // does: unlike the host's Stop, this does not cancel an Open that is still
@@ -403,6 +412,20 @@ class TSessionGuard {
 
  private:
   TCriticalSection& FLock;
+};
+
+// Marks the calling thread as one of the session's own for a scope, and as
+// the one that decodes its stream of AMediaType (none: AVMEDIA_TYPE_UNKNOWN).
+class TSessionThreadMark {
+ public:
+  TSessionThreadMark(const TPlayerPrivate& AP, Integer AMediaType);
+  ~TSessionThreadMark();
+  TSessionThreadMark(const TSessionThreadMark&) = delete;
+  TSessionThreadMark& operator=(const TSessionThreadMark&) = delete;
+
+ private:
+  const TPlayerPrivate* FOuter;
+  Integer FOuterType;
 };
 
 // The thread that runs SDL's event loop for one open file.

@@ -247,6 +247,9 @@ bool StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags) {
 }
 
 void WaitForSeekEnd(TPlayerPrivate& p, TVideoState* is, bool AVideo) {
+  // Not on the session's own threads: a hook of the video thread would
+  // wait for the very picture it holds back.
+  if (p.OnSessionThread()) return;
   // A session that ends meanwhile seeks no more: the wait ends with it.
   auto open = [&p, is] { return p.VideoState == is && !p.QuitRequested; };
   while (p.SeekEvent.WaitFor(100) == wrTimeout && open()) ServeMainThread();

@@ -329,6 +329,7 @@ int SDLCALL ReadThread(void* arg) {
   auto* is = static_cast<TVideoState*>(arg);
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
+  const TSessionThreadMark mark(p, AVMEDIA_TYPE_UNKNOWN);
   is->video_stream = is->audio_stream = is->subtitle_stream = -1;
   p.LastRead = NoBlockingRead;
   FFLoad::InterruptList()->Add(GetCurrentThreadId(), player, TimeoutHandler(p));
@@ -700,6 +701,9 @@ bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index) {
   if (index < lowest || index >= static_cast<Integer>(is->ic->nb_streams))
     return fail(u"the stream index is not valid.");
   if (index == current) return true;
+  // The switch ends the thread that decodes the stream: not from a hook on
+  // that thread, which cannot wait for itself to end.
+  if (p.OnStreamThread(codec_type)) return fail(u"the stream cannot be switched from its own thread.");
   TSessionGuard streams(is->stream_lock);
   if (index == -1) {
     StreamComponentClose(is, current);

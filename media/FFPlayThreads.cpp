@@ -125,6 +125,30 @@ thread_local const TPlayerPrivate* tDelivering = nullptr;
 
 bool TPlayerPrivate::InsideEvent() const { return tDelivering == this; }
 
+namespace {
+// The player whose session runs this thread, if any, and the type of the
+// stream the thread decodes.
+thread_local const TPlayerPrivate* tSessionOf = nullptr;
+thread_local Integer tSessionStreamType = AVMEDIA_TYPE_UNKNOWN;
+}  // namespace
+
+TSessionThreadMark::TSessionThreadMark(const TPlayerPrivate& AP, Integer AMediaType)
+    : FOuter(tSessionOf), FOuterType(tSessionStreamType) {
+  tSessionOf = &AP;
+  tSessionStreamType = AMediaType;
+}
+
+TSessionThreadMark::~TSessionThreadMark() {
+  tSessionOf = FOuter;
+  tSessionStreamType = FOuterType;
+}
+
+bool TPlayerPrivate::OnSessionThread() const { return tSessionOf == this; }
+
+bool TPlayerPrivate::OnStreamThread(Integer AMediaType) const {
+  return OnSessionThread() && tSessionStreamType == AMediaType;
+}
+
 void TEventThread::Execute() {
   TPlayerPrivate& p = FOwner->Priv();
   TCustomPlayer* player = FOwner;

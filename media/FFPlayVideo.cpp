@@ -299,6 +299,7 @@ int SDLCALL VideoThread(void* arg) {
   auto* is = static_cast<TVideoState*>(arg);
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
+  const TSessionThreadMark mark(p, AVMEDIA_TYPE_VIDEO);
   AVFrame* decoded = FFAPI::av_frame_alloc();
   AVFrame* filtered = FFAPI::av_frame_alloc();
   std::vector<AVFrame*> staged;

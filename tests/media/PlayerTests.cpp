@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -3170,5 +3171,159 @@ TEST_F(PlayerTest, APlayerDestroyedWhilePlayingAnnouncesNothingToItsHost) {
     player.reset();
     CheckSynchronize(50);
     EXPECT_EQ(late, 0);
+  }
+}
+
+// ---- calls of the host from a hook on the player's own threads
+
+namespace {
+
+// A hook's first call, which calls the player, and the time stamps of the
+// calls that came after it.
+struct THookCallRun {
+  std::atomic<bool> Go{false}, Called{false}, Returned{false};
+  // What an Open from the hook answered.
+  std::atomic<bool> Opened{false};
+  std::mutex Lock;
+  std::vector<Int64> Later;
+  bool LaterAtOrPast(Int64 APTS) {
+    std::lock_guard guard(Lock);
+    return std::any_of(Later.begin(), Later.end(), [APTS](Int64 pts) { return pts >= APTS; });
+  }
+};
+
+// The frame hook of the video thread, the audio callback's hook, and the
+// read thread's probe, called during the open (on another thread here,
+// since the open waits for the probe).
+enum THookKind { hkFrame, hkAudio, hkProbe };
+
+struct THookCallCase {
+  const char* Name;
+  const std::string* Clip;
+  THookKind Hook;
+  bool DuringOpen;  // the hook calls while the open still winds up
+  std::function<void(TCustomPlayer&, THookCallRun&)> Call;
+  std::function<void(TCustomPlayer&, THookCallRun&)> Check;
+};
+
+// A player whose own thread is stuck in a call of its host can be neither
+// stopped nor destroyed: the run ends here rather than block.
+void EndTheRunIfStuck(bool AStuck, const char* AName) {
+  if (!AStuck) return;
+  ADD_FAILURE() << AName << ": a call of the player does not return";
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+// A host calls the player from a hook on the thread that decodes pictures
+// or sound. A session's end waits for that thread, and a seek's first
+// picture comes from it: a call there asks for what it wants and returns,
+// and the session does what was asked by itself.
+TEST_F(PlayerTest, ACallFromAHookOnThePlayersOwnThreadReturnsAndIsCarriedOut) {
+  TClipSpec spec = TClipSpec::Tiny(3);
+  spec.AudioCodec.clear();
+  const std::string pictures = Temp.Path().string() + "/pictures.mkv";
+  MakeClip(pictures, spec);
+  const std::string sound = ToneClip(3);
+  const std::string twoPictures = Temp.Path().string() + "/two.mkv";
+  KeepStreams(pictures, twoPictures, AVMEDIA_TYPE_VIDEO, 0, 2);
+  auto stopAndWait = [](TCustomPlayer& P, THookCallRun&) { P.Stop(true); };
+  auto stopped = [](TCustomPlayer& P, THookCallRun&) {
+    EXPECT_TRUE(WaitUntil([&] { return !P.Priv().VideoState && P.PlayState() == psStop; }));
+  };
+  auto cancelled = [](TCustomPlayer& P, THookCallRun&) {
+    EXPECT_NE(StringToUTF8(P.LastErrMsg()).find("canceled by Stop"), std::string::npos);
+  };
+  const THookCallCase cases[] = {
+      {"Stop(true)", &pictures, hkFrame, false, stopAndWait, stopped},
+      {"Stop(false)", &pictures, hkFrame, false, [](TCustomPlayer& P, THookCallRun&) { P.Stop(false); }, stopped},
+      {"Stop(true) from the audio hook", &sound, hkAudio, false, stopAndWait, stopped},
+      {"Stop(true) while the open winds up", &pictures, hkFrame, true, stopAndWait, cancelled},
+      {"Stop(true) from the probe", &pictures, hkProbe, true, stopAndWait, cancelled},
+      {"a seek that waits for its picture", &pictures, hkFrame, false,
+       [](TCustomPlayer& P, THookCallRun&) { P.Seek(TSeekFlags(), true, 2000000); },
+       [](TCustomPlayer&, THookCallRun& R) { EXPECT_TRUE(WaitUntil([&] { return R.LaterAtOrPast(2000000); })); }},
+      // Opening stops the session first: refused, the session plays on.
+      {"Open of another file", &pictures, hkFrame, false,
+       [&sound](TCustomPlayer& P, THookCallRun& R) { R.Opened = P.Open(UTF8ToString(sound)); },
+       [](TCustomPlayer& P, THookCallRun& R) {
+         EXPECT_FALSE(R.Opened);
+         EXPECT_NE(StringToUTF8(P.LastErrMsg()).find("own thread"), std::string::npos);
+         EXPECT_TRUE(P.Priv().VideoState);
+         EXPECT_TRUE(WaitUntil([&] { return R.LaterAtOrPast(0); }));
+       }},
+      {"Pause", &pictures, hkFrame, false, [](TCustomPlayer& P, THookCallRun&) { P.Pause(); },
+       [](TCustomPlayer& P, THookCallRun&) {
+         EXPECT_TRUE(WaitUntil([&] { return P.PlayState() == psPause; }));
+         EXPECT_TRUE(P.Paused());
+       }},
+      // The switch ends the thread of the stream, which cannot wait for itself.
+      {"a switch of the video stream", &twoPictures, hkFrame, false,
+       [](TCustomPlayer& P, THookCallRun&) { P.SetVideoStreamIndex(1); },
+       [](TCustomPlayer& P, THookCallRun& R) {
+         EXPECT_EQ(P.VideoStreamIndex(), 0);
+         EXPECT_NE(StringToUTF8(P.LastErrMsg()).find("own thread"), std::string::npos);
+         EXPECT_TRUE(WaitUntil([&] { return R.LaterAtOrPast(0); }));
+       }},
+  };
+  FFPlay::SetClock(FakeClock);
+  for (const THookCallCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    gFakeNow = 1000000000;
+    auto player = NewPlayer();
+    TCustomPlayer* raw = player.get();
+    THookCallRun run;
+    // The first call is held until the test lets it go on: what the call
+    // meets then does not depend on how far the session got by itself.
+    auto hook = [&run, &c, raw](Int64 APTS) {
+      if (run.Called.exchange(true)) {
+        std::lock_guard guard(run.Lock);
+        run.Later.push_back(APTS);
+        return;
+      }
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!run.Go && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      c.Call(*raw, run);
+      run.Returned = true;
+    };
+    std::atomic<bool> opened{false}, openDone{false};
+    auto openClip = [&] {
+      opened = player->Open(UTF8ToString(*c.Clip));
+      openDone = true;
+    };
+    std::thread opener;
+    if (c.Hook == hkProbe) {
+      player->SetTriggerEventInMainThread(false);
+      player->OnBeforeFindStreamInfo = [hook](TObject*, void*) { hook(0); };
+      run.Go = true;
+      opener = std::thread(openClip);
+    } else {
+      if (c.Hook == hkAudio) {
+        player->SetAudioHook(true);
+        player->OnAudioHook = [hook](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) { hook(pts); };
+      } else {
+        player->SetFrameHook(true);
+        player->OnFrameHook = [hook](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) { hook(pts); };
+      }
+      if (c.DuringOpen)
+        player->Priv().OnSessionPlaying = [&run, &c] {
+          run.Go = true;
+          EndTheRunIfStuck(!WaitUntil([&] { return run.Returned.load(); }), c.Name);
+        };
+      openClip();
+      run.Go = true;
+    }
+    WaitUntil([&] { return run.Returned.load() && openDone; });
+    EndTheRunIfStuck((run.Called && !run.Returned) || !openDone, c.Name);
+    if (opener.joinable()) opener.join();
+    ASSERT_TRUE(run.Returned) << "the hook was not called";
+    EXPECT_EQ(opened, !c.DuringOpen) << StringToUTF8(player->LastErrMsg());
+    // The pictures queued before the call fall due.
+    gFakeNow += 1000000;
+    c.Check(*player, run);
+    player->Stop(true);
   }
 }
