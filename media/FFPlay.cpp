@@ -134,7 +134,17 @@ bool TCustomPlayer::AVLibLoaded() const {
   return FFLoad::Loader()->Loaded(PlayerLibraries, this) && (!FPriv->AutoLoadSDL || SDLLibLoaded());
 }
 
+// The session that calls from a hook on one of its threads runs on the
+// libraries until the hook returns, and cannot be ended and waited for
+// there (see Stop): they stay as they are.
+static bool RefusedOnSessionThread(TPlayerPrivate& p) {
+  if (!p.OnSessionThread()) return false;
+  p.Report(llError, u"the libraries cannot be unloaded from the player's own thread.", true);
+  return true;
+}
+
 void TCustomPlayer::UnloadAVLib() {
+  if (RefusedOnSessionThread(*FPriv)) return;
   Stop(true);
   if (FPriv->OptionsInitialised) FFUtils::FreeOptions(FPriv->Options);
   FPriv->OptionsInitialised = false;
@@ -148,6 +158,10 @@ bool TCustomPlayer::LoadSDLLib(const String& APath, const String& AFile) {
   if (loader && loader == FPriv->SDLLoader) {
     libsdl::ReleaseLoader(loader);  // this player holds it already
     return true;
+  }
+  if (FPriv->SDLLoader && RefusedOnSessionThread(*FPriv)) {
+    if (loader) libsdl::ReleaseLoader(loader);
+    return false;
   }
   if (FPriv->SDLLoader) UnloadSDLLib();
   if (!loader) {
@@ -163,7 +177,7 @@ bool TCustomPlayer::LoadSDLLib(const String& APath, const String& AFile) {
 bool TCustomPlayer::SDLLibLoaded() const { return FPriv->SDLLoader && FPriv->SDLLoader->Loaded(); }
 
 void TCustomPlayer::UnloadSDLLib() {
-  if (!FPriv->SDLLoader) return;
+  if (!FPriv->SDLLoader || RefusedOnSessionThread(*FPriv)) return;
   Stop(true);
   FPriv->SDL = TSDLEntries();
   libsdl::ReleaseLoader(FPriv->SDLLoader);

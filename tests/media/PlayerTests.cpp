@@ -3254,6 +3254,14 @@ TEST_F(PlayerTest, ACallFromAHookOnThePlayersOwnThreadReturnsAndIsCarriedOut) {
          EXPECT_TRUE(P.Priv().VideoState);
          EXPECT_TRUE(WaitUntil([&] { return R.LaterAtOrPast(0); }));
        }},
+      // The session runs on the libraries until the hook returns: they stay.
+      {"UnloadAVLib", &pictures, hkFrame, false, [](TCustomPlayer& P, THookCallRun&) { P.UnloadAVLib(); },
+       [](TCustomPlayer& P, THookCallRun& R) {
+         EXPECT_TRUE(P.AVLibLoaded());
+         EXPECT_TRUE(P.SDLLibLoaded());
+         EXPECT_NE(StringToUTF8(P.LastErrMsg()).find("own thread"), std::string::npos);
+         EXPECT_TRUE(WaitUntil([&] { return R.LaterAtOrPast(0); }));
+       }},
       {"Pause", &pictures, hkFrame, false, [](TCustomPlayer& P, THookCallRun&) { P.Pause(); },
        [](TCustomPlayer& P, THookCallRun&) {
          EXPECT_TRUE(WaitUntil([&] { return P.PlayState() == psPause; }));
