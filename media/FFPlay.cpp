@@ -374,7 +374,16 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
   TPlayerPrivate& p = *FPriv;
   bool opening = false;
   {
-    TSessionGuard session(p);
+    THostCallGuard session(p);
+    if (!session.Held()) {
+      // A hook on the thread of a stream that a switch ends: the switch
+      // holds the lock and waits for this thread. The quit is asked without
+      // the lock, which the session on its own thread outlives; its play
+      // thread ends it once the switch is over.
+      if (p.OpeningThread != 0) p.OpenCancelled = true;
+      if (TVideoState* is = p.VideoState) FFPlay::PushQuitEvent(is);
+      return;
+    }
     if (p.OpeningThread != 0) {
       opening = true;
       p.OpenCancelled = true;
@@ -405,7 +414,11 @@ void TCustomPlayer::StopSession(bool AWaitForStop) {
   if (p.OnSessionThread()) AWaitForStop = false;
   bool open = false;
   {
-    TSessionGuard session(p);
+    THostCallGuard session(p);
+    if (!session.Held()) {
+      if (TVideoState* is = p.VideoState) FFPlay::PushQuitEvent(is);
+      return;
+    }
     if (TVideoState* is = p.VideoState) {
       open = true;
       if (is->paused) {
@@ -438,8 +451,8 @@ void TCustomPlayer::Seek(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Int
   TVideoState* is;
   bool video;
   {
-    TSessionGuard session(*FPriv);
-    is = FPriv->SteerableState();
+    THostCallGuard session(*FPriv);
+    is = session.Held() ? FPriv->SteerableState() : nullptr;
     if (!is || ATimeStamp == PlayerNoTime) return;
     Int64 target = ATimeStamp;
     if (!ASeekFlags.Contains(sfByte)) {
@@ -459,8 +472,8 @@ void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd
   TVideoState* is;
   bool video;
   {
-    TSessionGuard session(*FPriv);
-    is = FPriv->SteerableState();
+    THostCallGuard session(*FPriv);
+    is = session.Held() ? FPriv->SteerableState() : nullptr;
     if (!is) return;
     const Integer flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
     bool asked;
@@ -480,8 +493,8 @@ void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd
 }
 
 void TCustomPlayer::Pause() {
-  TSessionGuard session(*FPriv);
-  TVideoState* is = FPriv->SteerableState();
+  THostCallGuard session(*FPriv);
+  TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is || is->paused) return;
   FFPlay::StreamTogglePause(is);
   FPriv->Stepping = false;
@@ -489,8 +502,8 @@ void TCustomPlayer::Pause() {
 }
 
 void TCustomPlayer::Resume() {
-  TSessionGuard session(*FPriv);
-  TVideoState* is = FPriv->SteerableState();
+  THostCallGuard session(*FPriv);
+  TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is || !is->paused) return;
   FFPlay::StreamTogglePause(is);
   FPriv->Stepping = false;
@@ -498,8 +511,8 @@ void TCustomPlayer::Resume() {
 }
 
 void TCustomPlayer::TogglePause() {
-  TSessionGuard session(*FPriv);
-  TVideoState* is = FPriv->SteerableState();
+  THostCallGuard session(*FPriv);
+  TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is) return;
   FFPlay::StreamTogglePause(is);
   FPriv->Stepping = false;
@@ -507,21 +520,21 @@ void TCustomPlayer::TogglePause() {
 }
 
 void TCustomPlayer::StepToNextFrame() {
-  TSessionGuard session(*FPriv);
-  TVideoState* is = FPriv->SteerableState();
+  THostCallGuard session(*FPriv);
+  TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is) return;
   if (is->paused) FFPlay::StreamTogglePause(is);
   if (!FPriv->Stepping.exchange(true)) FPriv->SetPlayState(psStep);
 }
 
 void TCustomPlayer::FlushQueue() {
-  TSessionGuard session(*FPriv);
-  if (TVideoState* is = FPriv->VideoState) is->flush_req = 1;
+  THostCallGuard session(*FPriv);
+  if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr) is->flush_req = 1;
 }
 
 void TCustomPlayer::ToggleAudioDisplay() {
-  TSessionGuard session(*FPriv);
-  TVideoState* is = FPriv->VideoState;
+  THostCallGuard session(*FPriv);
+  TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr;
   if (!is) return;
   is->show_mode = (is->show_mode + 1) % 3;
   FFPlay::PushRedisplayEvent(is);
@@ -537,8 +550,8 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   if (!p.Frame) p.Frame = std::make_unique<TBitmap>();
   TBitmap* bitmap = p.Frame.get();
   APTS = -1;
-  TSessionGuard session(p);
-  TVideoState* is = p.VideoState;
+  THostCallGuard session(p);
+  TVideoState* is = session.Held() ? p.VideoState.load() : nullptr;
   if (!is || !is->video_st || !is->video_dec) {
     bitmap->SetSize(0, 0);
     return bitmap;
@@ -650,8 +663,8 @@ void TCustomPlayer::SetMute(bool AValue) { FPriv->Mute = AValue; }
 void TCustomPlayer::SetAspectRatio(Single AValue) {
   if (AValue == FAspectRatio) return;
   FAspectRatio = AValue;
-  TSessionGuard session(*FPriv);
-  if (TVideoState* is = FPriv->VideoState) FFPlay::PushRedisplayEvent(is);
+  THostCallGuard session(*FPriv);
+  if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr) FFPlay::PushRedisplayEvent(is);
 }
 
 void TCustomPlayer::SetFrameWidth(Integer AValue) {
@@ -684,8 +697,8 @@ void TCustomPlayer::SetForceFrameRate(const String& AValue) {
   if (!AValue.empty() && libs && FFAPI::av_parse_video_rate(&rate, StringToUTF8(AValue).c_str()) < 0)
     throw Exception(Format(u"Incorrect frame rate: %s", {AValue}));
   FForceFrameRate = AValue;
-  TSessionGuard session(*FPriv);
-  TVideoState* is = FPriv->VideoState;
+  THostCallGuard session(*FPriv);
+  TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr;
   if (!is || !is->video_st || AValue.empty() || rate.num <= 0) return;
   const AVRational codec = is->video_dec->framerate.num > 0 ? is->video_dec->framerate : is->video_st->avg_frame_rate;
   FFPlay::Log(this, llInfo,
@@ -714,8 +727,10 @@ void TCustomPlayer::SetStartTime(Int64 AValue) {
 
 TPlayState TCustomPlayer::PlayState() const { return static_cast<TPlayState>(FPriv->PlayState.load()); }
 
+// These read atomics only, also where the guard gave up: on the session's
+// own thread, which a switch ends, the session outlives the call.
 bool TCustomPlayer::Paused() const {
-  TSessionGuard session(*FPriv);
+  const THostCallGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return !is || is->paused;
 }
@@ -724,34 +739,34 @@ bool TCustomPlayer::Seeking() const { return FPriv->Seeking; }
 Int64 TCustomPlayer::CurrentPTS() const { return FPriv->CurrentPTS; }
 
 Integer TCustomPlayer::AudioStreamIndex() const {
-  TSessionGuard session(*FPriv);
+  const THostCallGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return is ? is->audio_stream.load() : -1;
 }
 Integer TCustomPlayer::VideoStreamIndex() const {
-  TSessionGuard session(*FPriv);
+  const THostCallGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return is ? is->video_stream.load() : -1;
 }
 Integer TCustomPlayer::SubtitleStreamIndex() const {
-  TSessionGuard session(*FPriv);
+  const THostCallGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return is ? is->subtitle_stream.load() : -1;
 }
 
 void TCustomPlayer::SetAudioStreamIndex(Integer AValue) {
-  TSessionGuard session(*FPriv);
-  if (TVideoState* is = FPriv->VideoState; is && AValue != is->audio_stream)
+  THostCallGuard session(*FPriv);
+  if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr; is && AValue != is->audio_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_AUDIO, AValue);
 }
 void TCustomPlayer::SetVideoStreamIndex(Integer AValue) {
-  TSessionGuard session(*FPriv);
-  if (TVideoState* is = FPriv->VideoState; is && AValue != is->video_stream)
+  THostCallGuard session(*FPriv);
+  if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr; is && AValue != is->video_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_VIDEO, AValue);
 }
 void TCustomPlayer::SetSubtitleStreamIndex(Integer AValue) {
-  TSessionGuard session(*FPriv);
-  if (TVideoState* is = FPriv->VideoState; is && AValue != is->subtitle_stream)
+  THostCallGuard session(*FPriv);
+  if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr; is && AValue != is->subtitle_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_SUBTITLE, AValue);
 }
 

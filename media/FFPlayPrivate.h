@@ -278,7 +278,9 @@ struct TPlayerPrivate {
   // Held by the host's calls while they touch the open session, and by the
   // teardown while it takes the session away: a session that ends by itself
   // is not freed under a pause or a seek. Nothing under it serves the host's
-  // thread or waits long (a pause waits a quarter of a second at most).
+  // thread or waits long (a pause waits a quarter of a second at most), but
+  // a switch of a stream, which waits for the thread of the old stream to
+  // end (see THostCallGuard).
   TCriticalSection SessionLock;
   // The state of an open under way, for Stop and the abort check; set and
   // cleared under the session lock, so that a Stop that finds it raises its
@@ -295,6 +297,12 @@ struct TPlayerPrivate {
   // Called by an Open once its session plays and before the open is
   // decided; tests hold the open there.
   std::function<void()> OnSessionPlaying;
+  // Called by a switch of a stream, under the session lock, right before it
+  // ends the thread of the old stream; tests meet the switch there.
+  std::function<void()> OnStreamClosing;
+  // The type (an AVMediaType) of the stream whose thread a switch is ending
+  // under the session lock, AVMEDIA_TYPE_UNKNOWN when none.
+  std::atomic<Integer> ClosingStream{AVMEDIA_TYPE_UNKNOWN};
   AVPacket* flush_pkt = nullptr;
 
   // Set as the component is destroyed: no hook of the host is called after
@@ -412,6 +420,26 @@ class TSessionGuard {
 
  private:
   TCriticalSection& FLock;
+};
+
+// Held by a call of the host while it touches the open session, waiting
+// for the session lock as TSessionGuard does. A switch of a stream holds
+// that lock while it waits for the thread of the old stream to end: a call
+// from a hook on that very thread would wait for the switch that waits for
+// it, so there the guard gives up (Held() false) and the call does nothing.
+class THostCallGuard {
+ public:
+  explicit THostCallGuard(TPlayerPrivate& AP);
+  ~THostCallGuard() {
+    if (FHeld) FLock.Release();
+  }
+  THostCallGuard(const THostCallGuard&) = delete;
+  THostCallGuard& operator=(const THostCallGuard&) = delete;
+  bool Held() const { return FHeld; }
+
+ private:
+  TCriticalSection& FLock;
+  bool FHeld = true;
 };
 
 // Marks the calling thread as one of the session's own for a scope, and as

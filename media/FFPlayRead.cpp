@@ -705,8 +705,16 @@ bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index) {
   // that thread, which cannot wait for itself to end.
   if (p.OnStreamThread(codec_type)) return fail(u"the stream cannot be switched from its own thread.");
   TSessionGuard streams(is->stream_lock);
-  if (index == -1) {
+  // The old stream's thread ends under the session lock: a hook on it that
+  // calls the host's player meanwhile gives up the lock (THostCallGuard).
+  auto closeCurrent = [&p, is, codec_type, current] {
+    p.ClosingStream = codec_type;
+    if (p.OnStreamClosing) p.OnStreamClosing();
     StreamComponentClose(is, current);
+    p.ClosingStream = AVMEDIA_TYPE_UNKNOWN;
+  };
+  if (index == -1) {
+    closeCurrent();
     return true;
   }
   const AVCodecParameters* par = is->ic->streams[index]->codecpar;
@@ -716,7 +724,7 @@ bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index) {
   } else if (codec_type != AVMEDIA_TYPE_VIDEO && codec_type != AVMEDIA_TYPE_SUBTITLE) {
     return fail(u"the stream type is invalid.");
   }
-  StreamComponentClose(is, current);
+  closeCurrent();
   StreamComponentOpen(is, index);
   return true;
 }

@@ -51,12 +51,33 @@ struct TSDLAllocationsUnreported {
 
 }  // namespace
 
-TSessionGuard::TSessionGuard(TCriticalSection& ALock) : FLock(ALock) {
+namespace {
+void AcquireServingMainThread(TCriticalSection& ALock) {
   if (GetCurrentThreadId() != MainThreadID()) {
-    FLock.Acquire();
+    ALock.Acquire();
     return;
   }
-  while (!FLock.TryEnter()) CheckSynchronize(1);
+  while (!ALock.TryEnter()) CheckSynchronize(1);
+}
+}  // namespace
+
+TSessionGuard::TSessionGuard(TCriticalSection& ALock) : FLock(ALock) { AcquireServingMainThread(FLock); }
+
+THostCallGuard::THostCallGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
+  if (!AP.OnSessionThread()) {
+    AcquireServingMainThread(FLock);
+    return;
+  }
+  // The switch marks the stream before it waits for the thread, and clears
+  // the mark once the thread has ended: a hook that waits here sees it.
+  while (!FLock.TryEnter()) {
+    const Integer closing = AP.ClosingStream;
+    if (closing != AVMEDIA_TYPE_UNKNOWN && AP.OnStreamThread(closing)) {
+      FHeld = false;
+      return;
+    }
+    Sleep(1);
+  }
 }
 
 void TPlayerPrivate::SetLastErrMsg(const String& AText) {

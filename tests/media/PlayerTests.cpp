@@ -3335,3 +3335,107 @@ TEST_F(PlayerTest, ACallFromAHookOnThePlayersOwnThreadReturnsAndIsCarriedOut) {
     player->Stop(true);
   }
 }
+
+namespace {
+
+struct TSwitchCallCase {
+  const char* Name;
+  std::function<void(TCustomPlayer&)> Call;
+  bool Stops = false;  // the call ends the session, else it plays on
+};
+
+}  // namespace
+
+// A switch of the video or audio stream holds the session lock while it
+// waits for the thread of the old stream to end. A hook on that thread that
+// calls the player meanwhile must not wait for the lock: the switch waits
+// for the hook. The hook's first call is held until the switch has started
+// to end its thread, so every run meets the switch there.
+TEST_F(PlayerTest, ACallFromAHookOnTheStreamBeingSwitchedAwayReturns) {
+  TClipSpec spec = TClipSpec::Tiny(3);
+  spec.AudioCodec.clear();
+  const std::string pictures = Temp.Path().string() + "/pictures.mkv";
+  MakeClip(pictures, spec);
+  const std::string twoPictures = Temp.Path().string() + "/two-pictures.mkv";
+  KeepStreams(pictures, twoPictures, AVMEDIA_TYPE_VIDEO, 0, 2);
+  const std::string twoSounds = Temp.Path().string() + "/two-sounds.mkv";
+  KeepStreams(ToneClip(3), twoSounds, AVMEDIA_TYPE_AUDIO, 0, 2);
+  // The calls of the host that touch the open session.
+  const TSwitchCallCase calls[] = {
+      {"Pause", [](TCustomPlayer& P) { P.Pause(); }},
+      {"Resume", [](TCustomPlayer& P) { P.Resume(); }},
+      {"TogglePause", [](TCustomPlayer& P) { P.TogglePause(); }},
+      {"StepToNextFrame", [](TCustomPlayer& P) { P.StepToNextFrame(); }},
+      {"Seek", [](TCustomPlayer& P) { P.Seek(TSeekFlags(), true, 1000000); }},
+      {"SeekDelta", [](TCustomPlayer& P) { P.SeekDelta(TSeekFlags(), false, 1.0); }},
+      {"Stop(true)", [](TCustomPlayer& P) { P.Stop(true); }, true},
+      {"Stop(false)", [](TCustomPlayer& P) { P.Stop(false); }, true},
+      {"FlushQueue", [](TCustomPlayer& P) { P.FlushQueue(); }},
+      {"ToggleAudioDisplay", [](TCustomPlayer& P) { P.ToggleAudioDisplay(); }},
+      {"SetAspectRatio", [](TCustomPlayer& P) { P.SetAspectRatio(P.AspectRatio() + 1); }},
+      {"CurrentFrame", [](TCustomPlayer& P) { P.CurrentFrame(); }},
+      {"Paused", [](TCustomPlayer& P) { (void)P.Paused(); }},
+      {"VideoStreamIndex", [](TCustomPlayer& P) { (void)P.VideoStreamIndex(); }},
+      {"SetSubtitleStreamIndex", [](TCustomPlayer& P) { P.SetSubtitleStreamIndex(-1); }},
+  };
+  struct TSwitch {
+    const char* Name;
+    const std::string* Clip;
+    bool Audio;
+  };
+  const TSwitch switches[] = {{"video", &twoPictures, false}, {"audio", &twoSounds, true}};
+  FFPlay::SetClock(FakeClock);
+  for (const TSwitch& sw : switches)
+    for (const TSwitchCallCase& c : calls) {
+      const std::string name = std::string(sw.Name) + " switch, " + c.Name;
+      SCOPED_TRACE(name);
+      gFakeNow = 1000000000;
+      auto player = NewPlayer();
+      TCustomPlayer* raw = player.get();
+      THookCallRun run;
+      std::atomic<bool> switching{false}, switched{false};
+      auto hook = [&run, &c, &switching, raw](Int64 APTS) {
+        if (run.Called.exchange(true)) {
+          std::lock_guard guard(run.Lock);
+          run.Later.push_back(APTS);
+          return;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!switching && std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c.Call(*raw);
+        run.Returned = true;
+      };
+      if (sw.Audio) {
+        player->SetAudioHook(true);
+        player->OnAudioHook = [hook](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) { hook(pts); };
+      } else {
+        player->SetFrameHook(true);
+        player->OnFrameHook = [hook](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) { hook(pts); };
+      }
+      // Met with the session lock held, right before the switch waits for
+      // the thread that runs the hook.
+      player->Priv().OnStreamClosing = [&switching] { switching = true; };
+      ASSERT_TRUE(player->Open(UTF8ToString(*sw.Clip))) << StringToUTF8(player->LastErrMsg());
+      ASSERT_TRUE(WaitUntil([&] { return run.Called.load(); })) << "the hook was not called";
+      std::thread switcher([&] {
+        if (sw.Audio)
+          raw->SetAudioStreamIndex(1);
+        else
+          raw->SetVideoStreamIndex(1);
+        switched = true;
+      });
+      WaitUntil([&] { return run.Returned && switched; });
+      EndTheRunIfStuck(!run.Returned || !switched, name.c_str());
+      switcher.join();
+      if (c.Stops) {
+        EXPECT_TRUE(WaitUntil([&] { return !player->Priv().VideoState && player->PlayState() == psStop; }));
+        continue;
+      }
+      EXPECT_EQ(sw.Audio ? player->AudioStreamIndex() : player->VideoStreamIndex(), 1);
+      // The new stream plays: its thread calls the hook again.
+      gFakeNow += 1000000;
+      EXPECT_TRUE(WaitUntil([&] { return run.LaterAtOrPast(0); }));
+      player->Stop(true);
+    }
+}
