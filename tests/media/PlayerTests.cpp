@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -1089,18 +1090,36 @@ TEST_F(PlayerTest, EachEndReachedIsAnnouncedOnce) {
     std::vector<TPlayState> states;
     player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
     auto ends = [&] { return std::count(states.begin(), states.end(), psEnd); };
+    // Every picture and block of sound played passes a hook, so the replay
+    // from the start is seen however late the test looks: the position
+    // passes the first quarter second in real time.
+    std::atomic<bool> sought{false};
+    std::atomic<Int64> earliest{std::numeric_limits<Int64>::max()};
+    auto played = [&](Int64 APTS) {
+      if (!sought) return;
+      Int64 e = earliest;
+      while (APTS < e && !earliest.compare_exchange_weak(e, APTS)) {
+      }
+    };
+    player->SetFrameHook(true);
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 t) { played(t); };
+    player->SetAudioHook(true);
+    player->OnAudioHook = [&](TObject*, Int64 t, Byte*, Integer, Integer, Integer) { played(t); };
     ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
     ASSERT_TRUE(WaitUntil([&] { return ends() == 1; }));
     // Back to the start, as a loop without a start time goes: on any frame
     // to half a frame before the first.
+    sought = true;
     player->Seek(TSeekFlags{sfAny}, true, 0);
-    EXPECT_TRUE(WaitUntil([&] { return player->CurrentPTS() < 250000; }));
+    EXPECT_TRUE(WaitUntil([&] { return earliest < 250000; }));
     EXPECT_TRUE(WaitUntil([&] { return ends() == 2; }));
     Sleep(300);
     CheckSynchronize(50);
     EXPECT_EQ(ends(), 2);
     player->Stop(true);
     player->OnState = nullptr;
+    player->OnFrameHook = nullptr;
+    player->OnAudioHook = nullptr;
   }
 }
 
