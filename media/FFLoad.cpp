@@ -169,9 +169,12 @@ void FreeLockEntry(TLockEntry* AEntry) {
 void LogLock(TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(nullptr, ALevel, AText); }
 
 // What each component holds. Never freed: components may be destroyed after
-// the loader's own state at the end of the process.
+// the loader's own state at the end of the process. The lock is held across
+// the loads and unloads that read the holds, so that no component takes a
+// hold on a library another is unbinding; recursive, as a failed load
+// unloads what nobody holds.
 struct THolds {
-  std::mutex Lock;
+  std::recursive_mutex Lock;
   std::map<const TFFBaseComponent*, TLibraries> ByUser;
 };
 
@@ -285,9 +288,9 @@ void TFFLoader::Unload(const TLibraries& ALibraries) {
 }
 
 bool TFFLoader::Load(const TLibraries& ALibraries, const TFFBaseComponent* AUser) {
-  if (!Load(ALibraries)) return false;
   THolds& holds = Holds();
   std::lock_guard hold(holds.Lock);
+  if (!Load(ALibraries)) return false;
   holds.ByUser[AUser] += ALibraries;
   return true;
 }
@@ -304,22 +307,18 @@ bool TFFLoader::Loaded(const TLibraries& ALibraries, const TFFBaseComponent* AUs
 
 void TFFLoader::Unload(const TLibraries& ALibraries, const TFFBaseComponent* AUser) {
   Assert(!ALibraries.Empty(), u"empty library set");
-  {
-    THolds& holds = Holds();
-    std::lock_guard hold(holds.Lock);
-    const auto it = holds.ByUser.find(AUser);
-    if (it != holds.ByUser.end() && (it->second -= ALibraries).Empty()) holds.ByUser.erase(it);
-  }
+  THolds& holds = Holds();
+  std::lock_guard hold(holds.Lock);
+  const auto it = holds.ByUser.find(AUser);
+  if (it != holds.ByUser.end() && (it->second -= ALibraries).Empty()) holds.ByUser.erase(it);
   UnloadUnheld(ALibraries);
 }
 
 void TFFLoader::UnloadUnheld(const TLibraries& ALibraries) {
+  THolds& holds = Holds();
+  std::lock_guard hold(holds.Lock);
   TLibraries held;
-  {
-    THolds& holds = Holds();
-    std::lock_guard hold(holds.Lock);
-    for (const auto& entry : holds.ByUser) held += entry.second;
-  }
+  for (const auto& entry : holds.ByUser) held += entry.second;
   for (int i = avCodec; i <= myUtil; ++i) {
     const auto lib = static_cast<TLibrary>(i);
     if (ALibraries.Contains(lib) && !held.Contains(lib)) Unload(lib);
