@@ -195,6 +195,9 @@ void MakeClip(const std::string& APath, const TClipSpec& ASpec) {
     video.Ctx->max_b_frames = ASpec.BFrames;
     video.Ctx->bit_rate = 400000;
     if (out->oformat->flags & AVFMT_GLOBALHEADER) video.Ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // One thread, so that a clip is the same bytes on every machine (x264
+    // otherwise takes as many threads as there are cores).
+    video.Ctx->thread_count = 1;
     QV_CHECK(FFAPI::avcodec_open2(video.Ctx, codec, nullptr), "video encoder");
     FFAPI::avcodec_parameters_from_context(video.St->codecpar, video.Ctx);
     video.St->time_base = video.Ctx->time_base;
@@ -609,8 +612,14 @@ TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std
   TToolResult result;
   int pipes[2];
   if (::pipe(pipes) != 0) return result;
+  // The command's encoders pick their thread count from the cores (x264's
+  // threads change its bytes), and a fixture must be the same file on every
+  // machine, or where a test's damage falls moves with the core count: each
+  // command's output is encoded on one thread.
+  std::vector<std::string> args = AArgs;
+  if (args.size() > 2 && args.front() == "ffmpeg") args.insert(args.end() - 1, {"-threads", "1"});
   std::vector<char*> argv;
-  for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (char** e = environ; *e; ++e) {
