@@ -986,6 +986,9 @@ class TCustomTreeView : public TWinControl {
   virtual bool CanCollapse(TTreeNode* Node);
   virtual void Collapse(TTreeNode* Node);
   virtual void Delete(TTreeNode* Node);
+  // A node's text changed while the tree has no window to be told of it by
+  // its item message.
+  virtual void NodeTextChanged(TTreeNode* Node);
   // Negative, zero or positive as Node1 sorts before, with or after Node2.
   virtual Integer CompareNodes(TTreeNode* Node1, TTreeNode* Node2);
   virtual void GetImageIndex(TTreeNode* Node);

@@ -127,8 +127,10 @@ void TTreeNode::PushState(UINT Mask) const {
 void TTreeNode::SetText(const String& Value) {
   if (FText == Value) return;
   FText = Value;
-  PushState(TVIF_TEXT);
   TCustomTreeView* tv = TreeView();
+  const bool windowTold = tv && tv->HandleAllocated() && FItemId;
+  PushState(TVIF_TEXT);
+  if (tv && !windowTold) tv->NodeTextChanged(this);
   if (tv && tv->SortType() != stNone && FOwner->FUpdateCount == 0) {
     if (FParent)
       FParent->SortChildren(false);
@@ -720,6 +722,8 @@ bool TCustomTreeView::CanCollapse(TTreeNode* Node) {
 }
 void TCustomTreeView::Collapse(TTreeNode* Node) { FOnCollapsed(this, Node); }
 void TCustomTreeView::Delete(TTreeNode* Node) { FOnDeletion(this, Node); }
+
+void TCustomTreeView::NodeTextChanged(TTreeNode*) {}
 
 void TCustomTreeView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {

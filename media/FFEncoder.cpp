@@ -867,6 +867,10 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
   std::exception_ptr failed;
   std::lock_guard hold(*FTerminateLock);
   TFFmpeg* task = static_cast<TFFmpeg*>(Sender);
+  // A stop that lands while a task's run is announcing its end starts the
+  // end of a task that never ran: the same task then ends twice, and a
+  // second count would announce the run's end while another task works.
+  if (task && task->FEnded) return;
   if (task) task->FEnded = true;
   if (Assigned(OnTerminate) && task) {
     FTerminateInfo.TaskIndex = GetTaskIndex(task);

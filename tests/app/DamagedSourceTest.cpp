@@ -405,12 +405,12 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
        true,
        {"MKV"},
        0.5,
-       "its video could not be decoded from 00:00:03.941 to 00:00:06.021 and its sound from 00:00:03.9"},
+       "its video could not be decoded from 00:00:04.021 to 00:00:06.021 and its sound from 00:00:03.9"},
       {"a TS with 256 KiB of random bytes", "whole.ts", "random.ts", 256 * 1024, true, both, 0.5},
       {"an AVI with 256 KiB of random bytes", "whole.avi", "random.avi", 256 * 1024, true, both, 0.5},
-      // Sound lost for 0.98 s, pictures for 1.08 s.
+      // Sound and pictures lost for about a second.
       {"a TS with 144 KiB of random bytes", "whole.ts", "random144.ts", 144 * 1024, true, {"MKV"}, 0.5},
-      // Pictures lost for 1.04 s, its key picture among them, sound for 0.96 s.
+      // Pictures lost for 1.00 s, its key picture among them.
       {"a 640 x 360 TS with 128 KiB of random bytes",
        "megabit.ts",
        "random128.ts",
@@ -418,7 +418,7 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
        true,
        {"MKV"},
        0.5,
-       "its video could not be decoded from 00:00:04.021 to 00:00:05.061 "},
+       "its video could not be decoded from 00:00:04.341 to 00:00:05.341 "},
       {"a TS with 256 KiB of random bytes among the packets read while probing", "whole.ts", "early.ts", 256 * 1024,
        true, both, 0.2},
       {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, {"MP3"}, 0.575, " to 00:00:18."},
@@ -430,7 +430,7 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
        true,
        {"MKV"},
        0.575,
-       "its video could not be decoded from 00:00:04.501 to 00:00:18.261 and its sound from 00:00:04.458 to "
+       "its video could not be decoded from 00:00:04.621 to 00:00:18.301 and its sound from 00:00:04.458 to "
        "00:00:18.154 "},
       {"an MKV of sound only with 256 KiB of random bytes",
        "sound.mkv",

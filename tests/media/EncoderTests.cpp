@@ -252,6 +252,30 @@ TEST_F(EncoderTest, StartWithoutThreadsDeliversEverythingBeforeItReturns) {
   EXPECT_EQ(progressTasks.back(), 11);
 }
 
+// A stop that lands while a task announces its end makes the task end a
+// second time; that end is not counted, so the run's end still comes after
+// the last task's.
+TEST_F(EncoderTest, ATaskThatEndsTwiceIsCountedOnce) {
+  class TTwiceEnding : public TFFEncoder {
+   public:
+    void EndAgain(Integer AIndex) { RelayTerminate(GetFFmpegs(AIndex)); }
+  };
+  const std::string in = Clip("in.mkv");
+  TTwiceEnding e;
+  e.OnTerminate = [&](TObject* Sender, const TTerminateInfo& AInfo) {
+    Record(Sender, AInfo);
+    if (AInfo.TaskIndex == 0 && Notices.size() == 1) e.EndAgain(0);
+  };
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(e.AddTask(W(in)), i);
+    ASSERT_TRUE(e.SetOutputFile(i, Out(i), u"vcodec=mpeg4<CRLF>acodec=mp2")) << S(e.LastErrMsg());
+  }
+  e.Start(0);
+  std::vector<Integer> order;
+  for (const TTerminateInfo& n : Notices) order.push_back(n.TaskIndex);
+  EXPECT_EQ(order, (std::vector<Integer>{0, 1, -1}));
+}
+
 TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
   const std::string in = Clip("in.mkv", 2);
   std::set<Integer> writing;  // outlives the encoder's threads

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "core/FormatSettings.h"
 #include "core/NumConv.h"
@@ -43,6 +44,9 @@ namespace cxCalc {
 String FormatGeneral(long double AValue, Integer ADigits) {
   ADigits = std::clamp(ADigits, 1, 18);
   if (AValue == 0) return u"0";
+  // The C conversion writes these without an exponent to read.
+  if (std::isnan(AValue)) return u"NAN";
+  if (std::isinf(AValue)) return AValue < 0 ? u"-INF" : u"INF";
   char buffer[64];
   std::snprintf(buffer, sizeof(buffer), "%.*Le", ADigits - 1, AValue);
   std::string s = buffer;
@@ -92,6 +96,22 @@ bool TextToExtended(const String& AText, long double& AValue) {
   if (!end || *end != 0 || !std::isfinite(v)) return false;
   AValue = v;
   return true;
+}
+
+bool ClipboardNumber(long double& AValue) {
+  AValue = 0;
+  String text;
+  if (!qvCtl::ClipboardText(text)) return false;
+  const TFormatSettings& fs = FormatSettings();
+  // An empty currency string removes nothing.
+  if (!fs.CurrencyString.empty()) text = StringReplace(text, fs.CurrencyString, String(), {rfReplaceAll});
+  return TextToExtended(text, AValue);
+}
+
+bool FitsDouble(long double AValue) {
+  const long double magnitude = std::fabs(AValue);
+  return magnitude == 0 ||
+         (magnitude >= std::numeric_limits<double>::denorm_min() && magnitude <= std::numeric_limits<double>::max());
 }
 
 }  // namespace cxCalc
@@ -435,11 +455,8 @@ void TcxCustomCalculator::CopyToClipboard() {
 void TcxCustomCalculator::PasteFromClipboard() {
   String text;
   if (!qvCtl::ClipboardText(text)) return;
-  const TFormatSettings& fs = FormatSettings();
-  // An empty currency string removes nothing.
-  if (!fs.CurrencyString.empty()) text = StringReplace(text, fs.CurrencyString, String(), {rfReplaceAll});
   long double value = 0;
-  if (!cxCalc::TextToExtended(text, value)) value = 0;
+  if (!cxCalc::ClipboardNumber(value)) value = 0;
   // A pasted number is a new operand, also after an error.
   FStatus = csValid;
   SetValue(value);

@@ -128,6 +128,12 @@ namespace cxCalc {
 String FormatGeneral(long double AValue, Integer ADigits);
 // The text (trimmed, thousand separators removed) as a number; false when it is none.
 bool TextToExtended(const String& AText, long double& AValue);
+// The clipboard's text, without the currency string, as a number; false
+// when the clipboard holds no text or the text is no number.
+bool ClipboardNumber(long double& AValue);
+// Whether a double holds the value: zero, or from the smallest subnormal to
+// the largest double in magnitude.
+bool FitsDouble(long double AValue);
 
 }  // namespace cxCalc
 

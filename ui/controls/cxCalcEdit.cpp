@@ -371,7 +371,8 @@ void TcxCustomCalcEdit::PrepareEditValue(const Variant& ADisplayValue, Variant& 
   if (ActiveProperties()->UseThousandSeparator() && !ActiveProperties()->ScientificFormat())
     cxTextEdit::RemoveThousandSeparators(text);
   long double value = 0;
-  if (text.empty() || !cxCalc::TextToExtended(text, value) || !std::isfinite(value))
+  // Beyond a double's range there is no value to hold.
+  if (text.empty() || !cxCalc::TextToExtended(text, value) || !std::isfinite(static_cast<double>(value)))
     EditValue = Variant::Null();
   else
     EditValue = Variant(double(value));
@@ -404,16 +405,19 @@ bool TcxCustomCalcEdit::IsValidInputChar(Char AChar) {
   text.replace(size_t(start), size_t(length), 1, AChar);
   if (text == u"-") return true;
   long double value = 0;
-  if (!cxCalc::TextToExtended(text, value)) return false;
-  // A double must hold it: zero, or from the smallest subnormal to the largest double.
-  const long double magnitude = std::fabs(value);
-  return magnitude == 0 ||
-         (magnitude >= std::numeric_limits<double>::denorm_min() && magnitude <= std::numeric_limits<double>::max());
+  return cxCalc::TextToExtended(text, value) && cxCalc::FitsDouble(value);
 }
 
 void TcxCustomCalcEdit::EditKeyDown(WORD& Key, TShiftState Shift) { TcxCustomPopupEdit::EditKeyDown(Key, Shift); }
 
 void TcxCustomCalcEdit::PasteFromClipboard() {
+  // The editor's value is a double: a number beyond its range is refused
+  // as it is when typed, or the editor would hold an infinity.
+  long double value = 0;
+  if (cxCalc::ClipboardNumber(value) && !cxCalc::FitsDouble(value)) {
+    if (ActiveProperties()->BeepOnError()) MessageBeep(0);
+    return;
+  }
   if (DoEditing() && FCalculator) FCalculator->PasteFromClipboard();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,9 +245,19 @@ TEST(cxCalcFormat, GeneralFormatTable) {
     long double Value;
     Integer Digits;
     const char16_t* Text;
-  } cases[] = {{0, 15, u"0"},           {15, 15, u"15"},          {0.5L, 15, u"0.5"},   {-2.25L, 15, u"-2.25"},
-               {1e20L, 15, u"1E20"},    {1.5e-5L, 15, u"1.5E-5"}, {1e15L, 15, u"1E15"}, {1e14L, 15, u"100000000000000"},
-               {123.456L, 4, u"123.5"}, {0.001L, 15, u"0.001"}};
+  } cases[] = {{0, 15, u"0"},
+               {15, 15, u"15"},
+               {0.5L, 15, u"0.5"},
+               {-2.25L, 15, u"-2.25"},
+               {1e20L, 15, u"1E20"},
+               {1.5e-5L, 15, u"1.5E-5"},
+               {1e15L, 15, u"1E15"},
+               {1e14L, 15, u"100000000000000"},
+               {123.456L, 4, u"123.5"},
+               {0.001L, 15, u"0.001"},
+               {std::numeric_limits<long double>::infinity(), 15, u"INF"},
+               {-std::numeric_limits<long double>::infinity(), 15, u"-INF"},
+               {std::numeric_limits<long double>::quiet_NaN(), 15, u"NAN"}};
   for (const TCase& c : cases) EXPECT_EQ(String(c.Text), cxCalc::FormatGeneral(c.Value, c.Digits)) << double(c.Value);
 }
 
@@ -636,6 +647,15 @@ TEST_F(cxCalcEditTest, TabLeavesTheOpenCalculatorAndAPasteReadsTheNumber) {
   EXPECT_TRUE(other->Focused());
   qvCtl::SetClipboardText(u"$1,234.5");
   other->SetValue(7);
+  other->SelectAll();
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey('V');
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"1234.5"), other->Text());
+  EXPECT_DOUBLE_EQ(1234.5, other->EditingValue().AsDouble());
+  // A number beyond a double's range is refused, as it is when typed.
+  qvCtl::SetClipboardText(u"1e400");
   other->SelectAll();
   Drv->KeyDown(VK_CONTROL);
   Drv->PressKey('V');

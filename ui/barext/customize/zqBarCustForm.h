@@ -71,6 +71,8 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   void UpdateOptions() override;
   // The design-time lists follow the designer's selection too.
   void DesignSelectionChanged(TObject* Sender, TComponent* AComponent) override;
+  // The group-items list names commands too: it follows their changes.
+  void ItemsChanged(TObject* Sender, TComponent* AComponent, TcxComponentCollectionNotification AAction) override;
   // The Groups page's lists and actions in a form designer, nil at run time.
   TzqBarCustomizationFormGroupsHelper* GroupsHelper() const { return FGroupsHelper.get(); }
   TzqBarCustomizationFormAllCommandsHelper* AllCommandsHelper() const { return FAllCommandsHelper.get(); }

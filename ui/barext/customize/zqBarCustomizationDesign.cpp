@@ -417,6 +417,12 @@ void TzqBarCustomizationForm::DesignSelectionChanged(TObject* Sender, TComponent
   SynchronizeListBox(lbGroups);
 }
 
+void TzqBarCustomizationForm::ItemsChanged(TObject* Sender, TComponent* AComponent,
+                                           TcxComponentCollectionNotification AAction) {
+  TzqBarCustomCustomizationForm::ItemsChanged(Sender, AComponent, AAction);
+  if (FGroupsHelper) FGroupsHelper->ItemsChanged(AComponent, AAction);
+}
+
 // ---- the "... modify" buttons ----
 
 void TzqBarCustomizationForm::CreateModifyButtons() {
@@ -540,11 +546,33 @@ void TzqBarCustomizationFormGroupsHelper::GroupsWndProc(TMessage& Message) {
 }
 
 void TzqBarCustomizationFormGroupsHelper::GroupItemsWndProc(TMessage& Message) {
-  if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS) {
+  switch (Message.Msg) {
+    case zqBarCustomCustomizationForm::WM_LISTREFRESH:
+      if (!Message.WParam)
+        RefillGroupItems();
+      else if (auto* item = reinterpret_cast<TzqBarItem*>(Message.WParam);
+               Integer(Message.LParam) < FGroupItems->Items()->Count())
+        FGroupItems->Items()->SetStrings(Integer(Message.LParam), item->Name());
+      return;
+    // The refill chose the entries from the dialog's own selection.
+    case zqBarCustomCustomizationForm::WM_LISTSELECTFROMDESIGNER: return;
+    case zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS: UpdateGroupItemActions(); return;
+    default: FOldGroupItemsWndProc(Message); return;
+  }
+}
+
+void TzqBarCustomizationFormGroupsHelper::ItemsChanged(TComponent* AComponent,
+                                                       TcxComponentCollectionNotification AAction) {
+  if (AAction == ccnDeleting || AAction == ccnExtracting) {
+    // The command may still be a member while it goes: its entry goes now,
+    // where a refill would list it again.
+    FSelectedGroupItems.Remove(AComponent);
+    const Integer index = FGroupItems->Items()->IndexOfObject(AComponent);
+    if (index >= 0) FGroupItems->Items()->Delete(index);
     UpdateGroupItemActions();
     return;
   }
-  FOldGroupItemsWndProc(Message);
+  FForm->RefreshListBox(FGroupItems, AComponent, AAction);
 }
 
 void TzqBarCustomizationFormGroupsHelper::RefillGroups() {

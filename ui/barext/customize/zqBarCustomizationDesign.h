@@ -32,6 +32,8 @@ class TzqBarCustomizationFormGroupsHelper : public TObject {
 
   // The only selected group, nil otherwise.
   TzqBarGroup* SelectedGroup() const;
+  // A command of the manager was added, changed or is going.
+  void ItemsChanged(TComponent* AComponent, TcxComponentCollectionNotification AAction);
 
   void aAddGroupExecute(TObject* Sender);
   void aDeleteGroupExecute(TObject* Sender);

@@ -318,9 +318,10 @@ void TzqBarControlContainerControl::PaintPlaceBox(const TRect& R) {
 
 String TzqBarControlContainerControl::PlaceBoxText() {
   TzqBarControlContainerItem* item = Item();
-  String name = item ? item->Name() : String();
-  if (item && item->Control()) name = item->Control()->Name();
-  return ResolveResourceString(&zqSBAR_PLACEFORCONTROL) + name;
+  if (!item) return String();
+  // Without a control the box names the item; with one, the place it keeps.
+  if (!item->Control()) return item->Name();
+  return ResolveResourceString(&zqSBAR_PLACEFORCONTROL) + item->Control()->Name();
 }
 
 void TzqBarControlContainerControl::PaintControl(const TRect& R, TzqBarPaintType) {
@@ -350,8 +351,8 @@ Integer TzqBarControlContainerControl::HeightInParent() {
 Integer TzqBarControlContainerControl::WidthInParent() {
   TzqBarControlContainerItem* item = Item();
   if (item && item->Control() && !InQuickCustomizeBar()) return item->Control()->Width();
-  // The box shows its whole text, not the name alone, which would clip it.
-  const String name = PlaceBoxText();
+  // Without a control the box shows the item's name alone.
+  const String name = item ? item->Name() : String();
   TzqBarPainter* painter = GetPainter();
   if (BarKind() == bkSubMenu)
     return TextWidth(name) + 2 * (FParent ? FParent->TextSize() : 0) +

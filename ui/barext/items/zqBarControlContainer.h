@@ -96,7 +96,7 @@ class TzqBarControlContainerControl : public TzqBarItemControl {
   void PlaceControl();
   void PaintAsCommand(const TRect& R);
   void PaintPlaceBox(const TRect& R);
-  // "The place for the " and the name of the control or of the item.
+  // The item's name; with a control, "The place for the " and its name.
   String PlaceBoxText();
   Integer TextWidth(const String& AText);
 

@@ -103,7 +103,7 @@ void TzqBarMRUListItem::AddItem(const String& S, TObject* AObject) {
   TStringList* items = Items();
   Integer i = -1;
   for (Integer k = 0; k < items->Count() && i < 0; ++k)
-    if (CompareText(items->Strings(k), S) == 0) i = k;
+    if (AnsiCompareText(items->Strings(k), S) == 0) i = k;
   if (i < 0 && AObject) i = items->IndexOfObject(AObject);
   if (i < 0) {
     items->InsertObject(0, S, AObject);
@@ -118,7 +118,7 @@ void TzqBarMRUListItem::RemoveItem(const String& S, TObject* AObject) {
   Integer i = -1;
   if (!S.empty())
     for (Integer k = 0; k < items->Count() && i < 0; ++k)
-      if (CompareText(items->Strings(k), S) == 0) i = k;
+      if (AnsiCompareText(items->Strings(k), S) == 0) i = k;
   // Entries without an object are never taken for a nil object.
   if (i < 0 && AObject) i = items->IndexOfObject(AObject);
   if (i >= 0) items->Delete(i);

@@ -232,6 +232,14 @@ void TzqBarTreeView::TVMSetItemTree(TMessage& Message) {
     FCombo->SelectedNodeChanged();
 }
 
+// Before its first drop-down the tree has no window, and a rename of the
+// chosen node comes by no item message: the combo hears of it here.
+void TzqBarTreeView::NodeTextChanged(TTreeNode* Node) {
+  TCustomTreeView::NodeTextChanged(Node);
+  if (FCombo && !ComponentState().Contains(csDestroying) && Node == FCombo->SelectedNode())
+    FCombo->SelectedNodeChanged();
+}
+
 void TzqBarTreeView::TVMSetImageListTree(TMessage& Message) {
   TCustomTreeView::WndProc(Message);
   if (IsPopup && FCombo && !ComponentState().Contains(csDestroying)) FCombo->UpdateBars();

@@ -42,6 +42,7 @@ class TzqBarTreeView : public TCustomTreeView, private IzqBarPopupPanelOwner {
   void Dispatch(TMessage& Message) override;
   void Change(TTreeNode* Node) override;
   void Delete(TTreeNode* Node) override;
+  void NodeTextChanged(TTreeNode* Node) override;
   void DblClick() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -653,6 +653,27 @@ TEST_F(DesignTimeGroups, MembersAreAddedThroughTheDialogAndRemovedWithoutBeingFr
   EXPECT_TRUE(Errors.empty());
 }
 
+// The members' list names commands: a rename shows there at once, and a
+// command freed leaves it, chosen or not.
+TEST_F(DesignTimeGroups, MembersRenamedOrFreedElsewhereShowAtOnce) {
+  TzqBarGroup* players = NewGroup(u"Players");
+  players->Add(Item(u"OpenButton"));
+  players->Add(Item(u"SaveButton"));
+  Pump();
+  ClickEntry(GroupList(), u"Players");
+  ClickEntry(MemberList(), u"SaveButton");
+  ASSERT_EQ(1, Groups()->FSelectedGroupItems.Count());
+  Item(u"OpenButton")->SetName(u"OpenFileButton");
+  EXPECT_EQ((std::vector<String>{u"OpenFileButton", u"SaveButton"}), Entries(MemberList()));
+  EXPECT_TRUE(MemberList()->Selected(1));
+  delete Item(u"SaveButton");
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"OpenFileButton"}), Entries(MemberList()));
+  EXPECT_EQ(0, Groups()->FSelectedGroupItems.Count());
+  MemberList()->Repaint();
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(DesignTimeGroups, AGroupThatWouldContainItselfIsRefusedAndTheManagerIsModifiedAllTheSame) {
   TzqBarGroup* spare = NewGroup(u"Spare");
   TzqBarGroup* outer = NewGroup(u"Outer");

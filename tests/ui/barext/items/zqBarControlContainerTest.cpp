@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -172,11 +173,12 @@ TEST_F(ControlContainer, WithoutAControlOrAtDesignTimeAHatchedBoxNamesThePlace) 
   Container->SetName(u"PlaceForTheVolumeSlider");
   Application->ProcessMessages();
   EXPECT_GT(Control()->GetItemBounds().Width(), b.Width());
-  // The box holds its whole text, in the bar's font.
+  // Without a control the box names the item, and is as wide as that name
+  // and the font's size.
   TBitmap measure;
   measure.Canvas()->Font()->Assign(BarWindow(Container)->Font());
-  EXPECT_GT(Control()->GetItemBounds().Width() - 2,
-            measure.Canvas()->TextWidth(u"The place for the PlaceForTheVolumeSlider"));
+  EXPECT_EQ(Control()->GetItemBounds().Width(),
+            measure.Canvas()->TextWidth(u"PlaceForTheVolumeSlider") + std::abs(Manager->Font()->Size()));
   EXPECT_TRUE(SavePicture(TRect{40, 40, 680, 120}, "barext-container-design.png"));
   // The hatch and frame are clBtnShadow over the toolbar's background.
   HDC dc = GetDC(BarWindow(Container)->Handle());

@@ -60,6 +60,13 @@ TEST_F(MRUList, TheListKeepsItsOrderAndItsLength) {
   EXPECT_EQ("renamed.webm|b.mkv", ListItemsText(Recent->Items()));
   Recent->RemoveItem(u"RENAMED.webm", nullptr);
   EXPECT_EQ("b.mkv", ListItemsText(Recent->Items()));
+  // Letters beyond ASCII are met in other case too.
+  Recent->AddItem(u"\u00c9t\u00e9.mkv", nullptr);
+  Recent->AddItem(u"b.mkv", nullptr);
+  Recent->AddItem(u"\u00e9t\u00e9.mkv", nullptr);
+  EXPECT_EQ("\u00c9t\u00e9.mkv|b.mkv", ListItemsText(Recent->Items()));
+  Recent->RemoveItem(u"\u00c9T\u00c9.MKV", nullptr);
+  EXPECT_EQ("b.mkv", ListItemsText(Recent->Items()));
 }
 
 TEST_F(MRUList, LongPathsAreShortenedInTheMiddleForTheMenu) {

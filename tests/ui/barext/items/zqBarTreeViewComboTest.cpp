@@ -61,9 +61,16 @@ TEST_F(TreeCombo, TextAndSelectedNodeFollowEachOther) {
 
   Tree->SetSelectedNode(Pear);
   EXPECT_EQ(u"Pear", Tree->Text());
-  // Renaming the node through the tree renames the text and tells of it.
+  // Renaming the node through the tree renames the text and tells of it,
+  // before the first drop-down made the tree's window and after.
+  ASSERT_FALSE(Popup()->HandleAllocated());
+  Integer before = Changes;
+  Pear->SetText(u"Medlar");
+  EXPECT_EQ(u"Medlar", Tree->Text());
+  EXPECT_EQ(Pear, Tree->SelectedNode());
+  EXPECT_EQ(before + 1, Changes);
   Popup()->HandleNeeded();
-  const Integer before = Changes;
+  before = Changes;
   Pear->SetText(u"Quince");
   EXPECT_EQ(u"Quince", Tree->Text());
   EXPECT_EQ(Pear, Tree->SelectedNode());
