@@ -591,6 +591,12 @@ Integer TCustomForm::ShowModal() {
   if (*alive) {
     result = FModalResult;
     if (HandleAllocated()) SendMessage(FHandle, CM_DEACTIVATE, 0, 0);
+    // The other windows are enabled before this one goes, so that the
+    // activation and the keyboard pass straight to the one returned to: a
+    // form hidden while they are disabled leaves the program with no active
+    // window and the display's keys with nobody until it is activated again.
+    EndModalWindow(modal);
+    if (!*alive) return mrCancel;
     Hide();
   } else {
     result = mrCancel;

@@ -135,7 +135,10 @@ void WindowGoingAway(TWindowRec* rec, bool destroying) {
   } else if (st.Focus && Within(wnd, st.Focus)) {
     DropFocus();
   }
-  (void)destroying;
+  if ((rec = Rec(wnd)) != nullptr && rec->LeaveTopmostOnHide && !destroying && !(rec->Style & WS_VISIBLE)) {
+    rec->LeaveTopmostOnHide = false;
+    SetPosInternal(rec, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 }  // namespace qvWm

@@ -94,9 +94,14 @@ void EndModalWindow(HWND modal) {
   modals.erase(std::next(it).base());
   for (auto w = rec.Disabled.rbegin(); w != rec.Disabled.rend(); ++w)
     if (Rec(*w)) EnableWindow(*w, TRUE);
-  // a form shown modally again later starts in its own band
-  if (TWindowRec* r = Rec(modal); r && rec.MadeTopmost && !(r->Style & WS_VISIBLE))
-    SetPosInternal(r, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // a form shown modally again later starts in its own band: it leaves the
+  // stay-on-top band as it goes, not while it still shows over the others
+  if (TWindowRec* r = Rec(modal); r && rec.MadeTopmost) {
+    if (r->Style & WS_VISIBLE)
+      r->LeaveTopmostOnHide = true;
+    else
+      SetPosInternal(r, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 HWND GetModalWindow() {

@@ -50,10 +50,11 @@ struct TWindowRec {
   std::vector<uint8_t> Extra;
   std::vector<std::pair<String, void*>> Props;
   bool Destroying = false;
-  bool MessageOnly = false;      // no surface, no broadcasts
-  bool HiddenWithOwner = false;  // hidden because its owner was minimized
-  bool Created = false;          // WM_NCCREATE answered
-  bool SizeMoveSent = false;     // first WM_SIZE/WM_MOVE went out
+  bool MessageOnly = false;         // no surface, no broadcasts
+  bool HiddenWithOwner = false;     // hidden because its owner was minimized
+  bool LeaveTopmostOnHide = false;  // a modal window that ended: out of the stay-on-top band as it hides
+  bool Created = false;             // WM_NCCREATE answered
+  bool SizeMoveSent = false;        // first WM_SIZE/WM_MOVE went out
   HWND LastActivePopup = nullptr;
   HWND SavedFocus = nullptr;  // focus to give back when the top-level is activated again
   TSurfaceId Surface = 0;

@@ -1019,10 +1019,14 @@ void TX11Driver::HandBackFocus(const TSurf& s) {
 }
 
 // The window the keys go back to: the owner of the going window, else the
-// active one, when it shows and takes the keyboard.
+// active one, else (an unowned window that is the active one going) the one
+// the program activates next, the topmost that can take the activation;
+// each when it shows and takes the keyboard.
 TSurf* TX11Driver::HandBackTarget(const TSurf& s) {
   const HWND owner = GetWindow(s.Wnd, GW_OWNER);
-  HWND candidates[2] = {owner ? GetAncestor(owner, GA_ROOT) : nullptr, GetActiveWindow()};
+  std::vector<HWND> candidates{owner ? GetAncestor(owner, GA_ROOT) : nullptr, GetActiveWindow()};
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (w != s.Wnd && GetWindow(w, GW_OWNER) != s.Wnd && IsWindowVisible(w) && !IsIconic(w)) candidates.push_back(w);
   for (HWND wnd : candidates) {
     TSurf* t = wnd ? FindByWnd(wnd) : nullptr;
     if (!t || t == &s || !t->Visible || !t->Mapped || t->Override || t->Iconic || !IsWindowEnabled(t->Wnd)) continue;

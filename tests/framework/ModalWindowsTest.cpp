@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScopeGuard.h"
 #include "framework/Dialogs.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinCtrl.h"
@@ -154,6 +155,10 @@ TEST_P(ModalWindows, HoldEveryOtherWindowUntilTheyEnd) {
   }
   HWND modal = nullptr;
   int boxAnswer = 0;
+  // The program stays active throughout: the modal window hands the
+  // activation straight to the window it returns to as it goes.
+  Application->OnDeactivate = [this](TObject*) { Log.push_back("program deactivated"); };
+  auto forget = ScopeExit([] { Application->OnDeactivate = nullptr; });
   // one list of steps for both loops: the box's loop takes the third
   Script({[&] {
             modal = GetModalWindow();
@@ -191,7 +196,16 @@ TEST_P(ModalWindows, HoldEveryOtherWindowUntilTheyEnd) {
           }});
 
   switch (c.Kind) {
-    case mkForm: EXPECT_EQ(modalForm->ShowModal(), mrOk); break;
+    case mkForm:
+      EXPECT_EQ(modalForm->ShowModal(), mrOk);
+      // raised from the main window, it was put in the stay-on-top band over
+      // the other window there; it leaves the band as it goes, so that it
+      // shows in its own next time (raised from that window, it is owned by
+      // it and stays in its band)
+      if (c.From == rfMain) {
+        EXPECT_FALSE(GetWindowLongPtr(modalForm->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+      }
+      break;
     case mkOpenDialog: {
       TOpenDialog dialog(nullptr);
       EXPECT_FALSE(dialog.Execute());

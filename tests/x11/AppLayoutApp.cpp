@@ -1,12 +1,14 @@
 // Where the converter's buttons are, for the smoke run of the program: the
-// main window and the convert dialog loaded on the memory-only display as the
-// program loads them (the same fonts give the same layout), each button's
-// middle printed relative to its window's top-left corner, one line each:
+// main window and its dialogs (convert, split, join, settings) loaded on the
+// memory-only display as the program loads them (the same fonts give the
+// same layout), each button's middle printed relative to its window's
+// top-left corner, one line each:
 //
 //   NAME DX DY
 //
 // and the picture panel, the profile combo and the file list of the convert
-// dialog as "PanelPlay|ComboBox|ListBox DX DY W H" (their top-left corners).
+// dialog and the join dialog's file list as
+// "PanelPlay|ComboBox|ListBox|JoinListBox DX DY W H" (their top-left corners).
 
 #include <cstdio>
 #include <string>
@@ -15,6 +17,8 @@
 #include "app/AppUnits.h"
 #include "app/Unit1Main.h"
 #include "app/Unit2Convert.h"
+#include "app/Unit3SplitFile.h"
+#include "app/Unit4JoinFile.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
@@ -63,6 +67,8 @@ int main() {
   Application->SetTitle(u"Quenvar Video Converter");
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  Application->CreateForm(Form4);
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);
   Application->CreateForm(Form8);
@@ -91,6 +97,22 @@ int main() {
   Print("ComboOutputFormat", Form2, Form2->ComboOutputFormat);
   Print("ButtonOutputFolder", Form2, Form2->ButtonOutputFolder);
   Print("Form2List", Form2, Form2->Form2ListView1);
+  // the buttons of the split, join and settings dialogs
+  for (TCustomForm* form :
+       {static_cast<TCustomForm*>(Form3), static_cast<TCustomForm*>(Form4), static_cast<TCustomForm*>(Form6)})
+    form->HandleNeeded();
+  Print("SplitOK", Form3, Form3->ButtonOK);
+  Print("JoinAdd", Form4, Form4->AddFileButton);
+  Print("JoinOK", Form4, Form4->ButtonOK);
+  Print("SettingsOK", Form6, Form6->cxButton1);
+  Print("SettingsCancel", Form6, Form6->ButtonCancel);
+  {
+    const TPoint p = Form4->Form4ListView1->ClientToScreen(TPoint{0, 0});
+    RECT r{};
+    GetWindowRect(Form4->Handle(), &r);
+    std::printf("JoinListBox %d %d %d %d\n", p.X - r.Left, p.Y - r.Top, Form4->Form4ListView1->Width(),
+                Form4->Form4ListView1->Height());
+  }
   {
     // the profile combo's box and the file list, for pictures of them
     RECT r{};

@@ -2089,6 +2089,7 @@ void TzqBarControl::WndProc(TMessage& Message) {
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); return;
     case WM_WINDOWPOSCHANGING: WMWindowPosChangingToolbar(Message); return;
     case WM_WINDOWPOSCHANGED: WMWindowPosChangedToolbar(Message); return;
+    case WM_SIZE: WMSizeToolbar(Message); return;
     case WM_SETCURSOR: WMSetCursorToolbar(Message); return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
     case WM_DESTROY: WMDestroyToolbar(Message); return;
@@ -2427,6 +2428,16 @@ void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
   }
   // The size grip needs no second look here: WM_NCCALCSIZE decided it from
   // the window's new place, before the window got there.
+}
+
+// The items are laid out again in the client they now have: a frame that
+// changes with the window's size kept (a new look, a new place) changes the
+// client alone, and items left where the old client put them would stand
+// partly outside the new one, counted as cut off by the keyboard and the mark.
+void TzqBarControl::WMSizeToolbar(TMessage& Message) {
+  TzqBarDockedControl::WndProc(Message);
+  if (FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
+  CalcViewInfo();
 }
 
 void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {

@@ -440,6 +440,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void WMGetMinMaxInfo(TMessage& Message);
   void WMWindowPosChangingToolbar(TMessage& Message);
   void WMWindowPosChangedToolbar(TMessage& Message);
+  void WMSizeToolbar(TMessage& Message);
   void WMSetCursorToolbar(TMessage& Message);
   void WMGetDlgCode(TMessage& Message) override;
   void WMDestroyToolbar(TMessage& Message);

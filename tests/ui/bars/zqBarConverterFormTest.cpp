@@ -267,6 +267,9 @@ TEST_F(ConverterWindow, BothBarsShowDockedAtTheTopAndPaintFlat) {
     EXPECT_TRUE(IsWindowVisible(Window(bar)->Handle()));
     EXPECT_EQ(top->ClientWidth(), Window(bar)->Width());
     for (Integer i = 0; i < 2; ++i) EXPECT_GT(bar->ItemLinks()->Items(i)->ItemRect().Width(), 0);
+    // laid out in the client the window has once its frame is there: every
+    // link lies inside it, none counted as cut off (the keys move over them)
+    EXPECT_EQ(bar->ItemLinks()->VisibleItemCount(), bar->ItemLinks()->RealVisibleItemCount());
   }
   EXPECT_EQ(0, Window(Menu)->Top());
   EXPECT_EQ(top->Height(), Window(Tools)->Top() + Window(Tools)->Height());
