@@ -403,7 +403,7 @@ int main(int argc, char** argv) {
       for (const std::string& a : command[p]) shown += " " + a;
       std::printf("  %s, %s: ffmpeg -i clip%s\n", c.Name, peers[p + 1], shown.c_str());
     }
-    std::vector<double> wall[3], cpu[3], mem[3], sys[3], faults[3], wallRatio[2], cpuRatio[2], memRatio[2];
+    std::vector<double> wall[3], cpu[3], mem[3], user[3], sys[3], faults[3], wallRatio[2], cpuRatio[2], memRatio[2];
     // The engine's phases, and its extra wall and CPU time over the command
     // given the job's settings, each round.
     std::vector<double> toMainWall, toMainCpu, loadCpu, startWall, startCpu, jobWall, extraWall, extraCpu;
@@ -435,6 +435,7 @@ int main(int argc, char** argv) {
         wall[side].push_back(m[side].Wall);
         cpu[side].push_back(m[side].Cpu);
         mem[side].push_back(m[side].PeakKiB / 1024.0);
+        user[side].push_back(m[side].Cpu - m[side].Sys);
         sys[side].push_back(m[side].Sys);
         faults[side].push_back(m[side].MinorFaults / 1000.0);
       }
@@ -465,11 +466,12 @@ int main(int argc, char** argv) {
                   Median(toMainWall), Median(toMainCpu), Median(loadCpu), Median(startWall), Median(startCpu),
                   Median(jobWall), Median(extraWall), Median(extraCpu), Median(extraWall) - Median(toMainWall));
     phaseLines.push_back(line);
-    // The kernel's share: system time and minor page faults (thousands), each side's median.
-    std::snprintf(line, sizeof line, "%-14s %7.2f %7.2f %7.2f   %7.1f %7.1f %7.1f   %5.2f %5.2f %5.2f", c.Name,
-                  Median(sys[0]), Median(sys[1]), Median(sys[2]), Median(faults[0]), Median(faults[1]),
-                  Median(faults[2]), Median(sys[0]) / std::max(Median(cpu[0]), 1e-9),
-                  Median(sys[1]) / std::max(Median(cpu[1]), 1e-9), Median(sys[2]) / std::max(Median(cpu[2]), 1e-9));
+    // The kernel's share: user and system time, minor page faults (thousands), each side's median.
+    std::snprintf(
+        line, sizeof line, "%-14s %7.2f %7.2f %7.2f   %7.2f %7.2f %7.2f   %7.1f %7.1f %7.1f   %5.2f %5.2f %5.2f",
+        c.Name, Median(user[0]), Median(user[1]), Median(user[2]), Median(sys[0]), Median(sys[1]), Median(sys[2]),
+        Median(faults[0]), Median(faults[1]), Median(faults[2]), Median(sys[0]) / std::max(Median(cpu[0]), 1e-9),
+        Median(sys[1]) / std::max(Median(cpu[1]), 1e-9), Median(sys[2]) / std::max(Median(cpu[2]), 1e-9));
     kernelLines.push_back(line);
     std::printf("%s done\n", c.Name);
     std::fflush(stdout);
@@ -498,9 +500,10 @@ int main(int argc, char** argv) {
       "start to main, what a job costs in a program already running (its loading of the libraries stands against the\n"
       "command's own start).\n");
   std::printf(
-      "\nthe kernel's share (medians): system time in s, minor page faults in thousands, system time / CPU time\n");
-  std::printf("%-14s %-23s   %-23s   %-17s\n", "case", "sys s engine/set/def", "faults k engine/set/def",
-              "sys share e/s/d");
+      "\nthe kernel's share (medians): user and system time in s, minor page faults in thousands, system time / CPU "
+      "time\n");
+  std::printf("%-14s %-23s   %-23s   %-23s   %-17s\n", "case", "user s engine/set/def", "sys s engine/set/def",
+              "faults k engine/set/def", "sys share e/s/d");
   for (const std::string& l : kernelLines) std::printf("%s\n", l.c_str());
   return failures ? 1 : 0;
 }
