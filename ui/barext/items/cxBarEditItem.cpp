@@ -28,6 +28,7 @@
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/controlbase/cxContainer.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
@@ -137,6 +138,9 @@ constexpr TPropInfo BarEditItemProps[] = {
 
 constexpr TPropInfo PublishedBarEditItemProps[] = {
     QV_PROP_BOOL(TzqBarItem, CanSelect, true),
+    // Form descriptions keep the value as "InternalEditValue", whose form
+    // follows the editor kind (bytes for blob kinds), never under this name.
+    QV_PROP_VARIANT(TcxCustomBarEditItem, EditValue).WithStored([](TObject*) { return false; }),
     QV_PROP_INT(TcxCustomBarEditItem, Height, 0),
     QV_PROP_CLASS(TcxCustomBarEditItem, RepositoryItem, TcxEditRepositoryItem),
     QV_PROP_CLASS(TcxCustomBarEditItem, StyleEdit, TcxStyle),
@@ -728,6 +732,14 @@ void TcxBarEditItemControl::InitEditContentParams(TcxEditContentParams& AParams)
     painter->GetEditTextParams(offsets, correction);
     AParams.Offsets = offsets;
     AParams.SizeCorrection.cy = correction;
+    // The bar draws the frame around the editor: in the editor's own
+    // coordinates (its origin at the frame's content) the frame lies the
+    // border offsets further out, past any caption before it. Drop-downs
+    // line up with it, and buttons leave its sides to it.
+    TRect edit;
+    GetEditRect(edit);
+    const TRect content = painter->EditControlGetContentRect(GetPaintType(), edit);
+    AParams.ExternalBorderBounds = cxGeometry::OffsetRectBy(edit, -content.Left, -content.Top);
   }
   AParams.SizeCorrection.cx = 0;
   if (painter && painter->EditButtonAllowOffsetContent()) AParams.Options += ecoOffsetButtonContent;

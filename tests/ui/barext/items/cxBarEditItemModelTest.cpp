@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "core/TypInfo.h"
 #include "tests/ui/barext/items/BarEditItemTestUtil.h"
 #include "ui/editors/cxButtonEdit.h"
 #include "ui/editors/cxMaskEdit.h"
@@ -152,6 +153,39 @@ TEST_F(BarEditItemStreaming, ANullValueIsNotWrittenAndOthersComeBackWithTheirTyp
     delete Copy;
     Copy = nullptr;
   }
+}
+
+// The value is published with the item's other settings; form descriptions
+// keep it only as "InternalEditValue", whose form follows the editor kind,
+// though a description that names it plainly still sets it.
+TEST_F(BarEditItemStreaming, EditValueIsPublishedButWrittenOnlyAsTheInternalValue) {
+  for (const char16_t* name : {u"CanSelect", u"EditValue", u"Height", u"Properties", u"RepositoryItem", u"StyleEdit"})
+    EXPECT_NE(nullptr, GetPropInfo(TcxBarEditItem::StaticClass(), name)) << StringToUTF8(name);
+  const TPropInfo* value = GetPropInfo(TcxBarEditItem::StaticClass(), u"EditValue");
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ(tkVariant, value->Kind);
+  Manager->SetName(u"Manager");
+  TcxBarEditItem* item = NewItem(u"Item");
+  SetPropValueText(item, value, u"Good");
+  EXPECT_EQ(u"Good", item->EditValue().AsString());
+  EXPECT_EQ(u"Good", GetPropValueText(item, value));
+  const String text = WriteText(Form);
+  EXPECT_NE(String::npos, text.find(u"InternalEditValue = 'Good'")) << StringToUTF8(text);
+  EXPECT_EQ(String::npos, text.find(u" EditValue =")) << StringToUTF8(text);
+
+  const char* description =
+      "object Form1: TForm\n"
+      "  object Manager: TzqBarManager\n"
+      "  end\n"
+      "  object Item: TcxBarEditItem\n"
+      "    EditValue = 'Fast'\n"
+      "  end\n"
+      "end\n";
+  Copy = new TForm(nullptr);
+  ReadComponentFromText(UTF8ToString(description), Copy);
+  auto* back = dynamic_cast<TcxBarEditItem*>(Copy->FindComponent(u"Item"));
+  ASSERT_NE(nullptr, back);
+  EXPECT_EQ(u"Fast", back->EditValue().AsString());
 }
 
 TEST_F(BarEditItemStreaming, ABlobValueIsALengthAndItsBytes) {

@@ -434,6 +434,133 @@ TEST_F(BarEditItemOnToolbar, MovingOverTheEditorsButtonShowsItsHintUpToTheBar) {
   EXPECT_EQ(u"Name of the clip", hint);
 }
 
+// The frame the bar draws round a link's editor, on the screen.
+TRect ScreenFrameOf(TzqBarItemLink* ALink) {
+  auto* control = dynamic_cast<TcxBarEditItemControl*>(ALink->Control());
+  TRect r;
+  control->GetEditRect(r);
+  HWND bar = dynamic_cast<TCustomzqBarControl*>(ALink->BarControl())->Handle();
+  POINT a{r.Left, r.Top}, b{r.Right, r.Bottom};
+  ::ClientToScreen(bar, &a);
+  ::ClientToScreen(bar, &b);
+  return TRect{a.X, a.Y, b.X, b.Y};
+}
+
+TRect WindowRectOf(HWND AWnd) {
+  RECT r{};
+  GetWindowRect(AWnd, &r);
+  return TRect{r.Left, r.Top, r.Right, r.Bottom};
+}
+
+// The editor sits inside the frame the bar draws; the list opens under that
+// frame, not under the editor within it, and the editor knows the frame is
+// there: in its own coordinates, the border offsets further out.
+TEST_F(BarEditItemOnToolbar, TheListOpensUnderTheBarsFrameRoundTheEditor) {
+  ClickAt(At(Combo, -6));
+  ASSERT_TRUE(ListOpen());
+  SavePicture("bar_edit_item_list_under_frame.png");
+  const TRect frame = ScreenFrameOf(LinkOf(Combo));
+  const TRect o = Manager->DefaultPainter()->EditControlBorderOffsets(ptHorz);
+  ASSERT_GT(o.Left + o.Top, 0);
+  const TRect editor = WindowRectOf(ComboEdit()->Handle());
+  EXPECT_EQ((TRect{frame.Left + o.Left, frame.Top + o.Top, frame.Right - o.Right, frame.Bottom - o.Bottom}), editor);
+  EXPECT_EQ((TRect{-o.Left, -o.Top, frame.Width() - o.Left, frame.Height() - o.Top}),
+            ComboEdit()->ContentParams.ExternalBorderBounds);
+  const TRect list = WindowRectOf(ComboEdit()->PopupWindow()->Handle());
+  EXPECT_EQ(frame.Left, list.Left);
+  EXPECT_EQ(frame.Bottom, list.Top);
+  EXPECT_EQ(frame.Width(), list.Width());
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// In a menu the caption stands left of the frame; the list opens beside the
+// frame, level with its top.
+TEST_F(BarEditItemOnToolbar, InAMenuTheListOpensBesideTheFramePastTheCaption) {
+  auto* menu = new TzqBarPopupMenu(Form);
+  menu->SetBarManager(Manager);
+  menu->ItemLinks()->Add(Combo);
+  menu->PopupEx(100, 100, 0, 0, false, nullptr, false);
+  Application->ProcessMessages();
+  TzqBarItemLink* link = menu->ItemLinks()->Items(0);
+  auto* control = dynamic_cast<TcxBarEditItemControl*>(link->Control());
+  ASSERT_NE(nullptr, control);
+  ASSERT_GT(control->GetTextAreaWidth(), 0);
+  const TRect frame = ScreenFrameOf(link);
+  ClickAt(TPoint{frame.Left + 10, (frame.Top + frame.Bottom) / 2});
+  ASSERT_NE(nullptr, control->Edit());
+  auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(control->Edit());
+  ASSERT_NE(nullptr, edit);
+  Drv->KeyDown(VK_MENU);
+  Press(VK_DOWN);
+  Drv->KeyUp(VK_MENU);
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->DroppedDown());
+  const TRect o = Manager->DefaultPainter()->EditControlBorderOffsets(ptMenu);
+  EXPECT_EQ((TRect{-o.Left, -o.Top, frame.Width() - o.Left, frame.Height() - o.Top}),
+            edit->ContentParams.ExternalBorderBounds);
+  const TRect list = WindowRectOf(edit->PopupWindow()->Handle());
+  EXPECT_EQ(frame.Right, list.Left);
+  EXPECT_EQ(frame.Top, list.Top);
+  RECT m{};
+  GetWindowRect(menu->SubMenuControl()->Handle(), &m);
+  qvTest::SaveScreenToPng(*Drv, TRect{m.Left - 10, m.Top - 10, list.Right + 10, list.Bottom + 10},
+                          {menu->SubMenuControl()->Handle(), edit->PopupWindow()->Handle()},
+                          "bar_edit_item_menu_list.png");
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// An idle item's editor button under the mouse (ultra-flat on this bar)
+// leaves the sides that lie on the bar's frame to that frame, as an in-place
+// editor with a border round it does: no second frame line inside the bar's.
+TEST_F(BarEditItemOnToolbar, AHotEditorButtonLeavesTheBarsFrameToTheBar) {
+  struct Case {
+    const char16_t* Kind;
+    Variant Value;
+    const char* Picture;
+  };
+  for (const Case& c : {Case{u"TcxButtonEditProperties", Variant(u"clip"), "bar_edit_item_button_hot.png"},
+                        Case{u"TcxSpinEditProperties", Variant(Integer(3)), "bar_edit_item_spin_hot.png"}}) {
+    SCOPED_TRACE(c.Picture);
+    TcxBarEditItem* item = NewItem();
+    item->SetWidth(70);
+    item->SetPropertiesClassName(c.Kind);
+    item->SetEditValue(c.Value);
+    Bar->ItemLinks()->Add(item);
+    Application->ProcessMessages();
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(LinkOf(item)->BarControl());
+    TRect frame;
+    ControlOf(item)->GetEditRect(frame);
+    // Over the upper part of the button at the item's right end.
+    const TPoint over = At(item, -4);
+    Drv->MoveMouse(over.X, over.Y - 3);
+    Application->ProcessMessages();
+    RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    SavePicture(c.Picture);
+    TcxCustomEditViewInfo* info = ControlOf(item)->EditViewInfo();
+    ASSERT_NE(nullptr, info);
+    EXPECT_TRUE(info->PaintOptions.Contains(epoHasExternalBorder));
+    bool hot = false;
+    for (const auto& button : info->ButtonsInfo) hot = hot || button->Data.State == ebsSelected;
+    ASSERT_TRUE(hot);
+    HDC dc = GetDC(bar->Handle());
+    const COLORREF border = GetPixel(dc, frame.Right - 1, frame.Top + 4);
+    EXPECT_EQ(border, GetPixel(dc, frame.Right - 6, frame.Top));
+    EXPECT_NE(border, GetPixel(dc, frame.Right - 2, frame.Top + 4)) << "a right frame line of its own";
+    EXPECT_NE(border, GetPixel(dc, frame.Right - 6, frame.Top + 1)) << "a top frame line of its own";
+    ReleaseDC(bar->Handle(), dc);
+    // Off the bar, and long enough for the bar to see the mouse gone.
+    Drv->MoveMouse(5, 5);
+    qvClock::Advance(1'000'000);
+    Application->ProcessMessages();
+    delete item;
+    Application->ProcessMessages();
+  }
+}
+
 // A painter that draws editor button faces itself and keeps the states it was given.
 class TButtonFacePainter : public TzqBarFlatPainter {
  public:
