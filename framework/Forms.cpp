@@ -762,6 +762,7 @@ void TCustomForm::WndProc(TMessage& Message) {
     case WM_CLOSE:
     case WM_SYSCOMMAND:
     case WM_GETMINMAXINFO:
+    case WM_NEXTDLGCTL:
     case CM_ACTIVATE:
     case CM_DEACTIVATE:
     case CM_RELEASE: Dispatch(Message); return;
@@ -776,6 +777,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_CLOSE: WMClose(Message); return;
     case WM_SYSCOMMAND: WMSysCommand(Message); return;
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); return;
+    case WM_NEXTDLGCTL: WMNextDlgCtl(Message); return;
     case CM_ACTIVATE: CMActivate(Message); return;
     case CM_DEACTIVATE: CMDeactivate(Message); return;
     case CM_RELEASE: CMRelease(Message); return;
@@ -807,6 +809,15 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
   if (Constraints()->MinHeight() > 0) mmi->ptMinTrackSize.Y = Constraints()->MinHeight();
   if (Constraints()->MaxWidth() > 0) mmi->ptMaxTrackSize.X = Constraints()->MaxWidth();
   if (Constraints()->MaxHeight() > 0) mmi->ptMaxTrackSize.Y = Constraints()->MaxHeight();
+}
+
+void TCustomForm::WMNextDlgCtl(TMessage& Message) {
+  if (LOWORD(Message.LParam) != 0) {
+    TWinControl* c = FindControl(reinterpret_cast<HWND>(Message.WParam));
+    if (c && c->CanFocus()) c->SetFocus();
+    return;
+  }
+  SelectNext(FActiveControl, Message.WParam == 0, true);
 }
 
 void TCustomForm::CMDialogKey(TMessage& Message) {

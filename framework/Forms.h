@@ -183,6 +183,9 @@ class TCustomForm : public TWinControl {
   virtual void WMClose(TMessage& Message);
   virtual void WMSysCommand(TMessage& Message);
   virtual void WMGetMinMaxInfo(TMessage& Message);
+  // As a dialog does: lParam 0 moves to the next (wParam 0) or previous
+  // control in tab order; otherwise wParam names the control to focus.
+  virtual void WMNextDlgCtl(TMessage& Message);
   virtual void CMActivate(TMessage& Message) { Activate(); }
   virtual void CMDeactivate(TMessage& Message) { Deactivate(); }
   virtual void CMRelease(TMessage& Message);

@@ -223,6 +223,28 @@ TEST_F(ControlMessages, TabMovesThroughTabStopsInTabOrderAndSkipsWhatCannotFocus
   (void)notStop;
 }
 
+// The next-control message moves the focus as a dialog's does: to the next
+// or previous tab stop, or, with lParam set, to the window wParam names.
+TEST_F(ControlMessages, TheNextControlMessageMovesTheFocusInTabOrderOrToTheNamedControl) {
+  auto* one = Add<TTestButton>(0, 0, 50, 20);
+  auto* two = Add<TTestButton>(0, 30, 50, 20);
+  auto* three = Add<TTestButton>(0, 60, 50, 20);
+  ShowForm();
+  one->SetFocus();
+  struct TCase {
+    WPARAM W;
+    LPARAM L;
+    TWinControl* Focused;
+  } cases[] = {
+      {0, 0, two}, {0, 0, three}, {0, 0, one}, {1, 0, three}, {reinterpret_cast<WPARAM>(two->Handle()), 1, two}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    PostMessage(Form->Handle(), WM_NEXTDLGCTL, c.W, c.L);
+    Pump();
+    EXPECT_TRUE(c.Focused->Focused());
+  }
+}
+
 TEST_F(ControlMessages, ReturnAndEscapeGoToTheDefaultAndCancelButtons) {
   auto* panel = Add<TTestPanel>(0, 0, 100, 50);
   panel->SetTabStop(true);

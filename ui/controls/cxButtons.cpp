@@ -288,8 +288,6 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TCustomButton(AOwner) {
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxCustomButton::LookAndFeelChanged));
   FSpeedButtonOptions = std::make_unique<TcxSpeedButtonOptions>(this);
-  FGlyph.reset(GetGlyphClass()(this));
-  FGlyph->OnChange = [this](TObject*) { Invalidate(); };
   SetDoubleBuffered(true);
   SetControlStyle(ControlStyle() + csOpaque + csReflector);
 }
@@ -306,6 +304,16 @@ TcxCustomButton::~TcxCustomButton() {
 }
 
 TcxButtonGlyphClass TcxCustomButton::GetGlyphClass() { return &NewGlyph; }
+
+TcxButtonGlyph* TcxCustomButton::GlyphObject() const {
+  if (!FGlyph) {
+    // The virtual class answer is only the descendant's once construction is over.
+    auto* self = const_cast<TcxCustomButton*>(this);
+    FGlyph.reset(self->GetGlyphClass()(self));
+    FGlyph->OnChange = [self](TObject*) { self->Invalidate(); };
+  }
+  return FGlyph.get();
+}
 
 bool TcxCustomButton::FireDropDownMenuPopup(TPopupMenu*& APopupMenu) {
   bool handled = false;
@@ -419,15 +427,15 @@ bool TcxCustomButton::UpdateAction(TBasicAction* Action) {
 void TcxCustomButton::CopyActionImages() {
   auto* action = dynamic_cast<TCustomAction*>(this->Action());
   if (!action) return;
-  FGlyph->SetImageList(action->ActionList() ? action->ActionList()->Images() : nullptr);
-  FGlyph->SetImageIndex(action->ImageIndex());
+  GlyphObject()->SetImageList(action->ActionList() ? action->ActionList()->Images() : nullptr);
+  GlyphObject()->SetImageIndex(action->ImageIndex());
 }
 
 void TcxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   TCustomButton::ActionChange(Sender, CheckDefaults);
   auto* action = dynamic_cast<TCustomAction*>(Sender);
-  FGlyph->SetImageList(action && action->ActionList() ? action->ActionList()->Images() : nullptr);
-  FGlyph->SetImageIndex(action ? action->ImageIndex() : -1);
+  GlyphObject()->SetImageList(action && action->ActionList() ? action->ActionList()->Images() : nullptr);
+  GlyphObject()->SetImageIndex(action ? action->ImageIndex() : -1);
 }
 
 TBasicActionLink* TcxCustomButton::CreateActionLink() { return new TcxButtonActionLink(this); }
@@ -453,7 +461,7 @@ void TcxButtonActionLink::SetChecked(bool Value) {
 }
 
 void TcxButtonActionLink::SetImageIndex(Integer Value) {
-  if (auto* button = dynamic_cast<TcxCustomButton*>(FClient)) button->FGlyph->SetImageIndex(Value);
+  if (auto* button = dynamic_cast<TcxCustomButton*>(FClient)) button->GlyphObject()->SetImageIndex(Value);
 }
 
 // ---- window and messages ----------------------------------------------------------------------
@@ -465,7 +473,7 @@ void TcxCustomButton::CreateParams(TCreateParams& Params) {
 
 void TcxCustomButton::CreateWnd() {
   TCustomButton::CreateWnd();
-  FGlyph->CreateButtonGlyph(Enabled() ? cxbsNormal : cxbsDisabled);
+  GlyphObject()->CreateButtonGlyph(Enabled() ? cxbsNormal : cxbsDisabled);
 }
 
 void TcxCustomButton::DestroyWindowHandle() {
@@ -876,9 +884,9 @@ void TcxCustomButton::PaintButton(TCanvas* ACanvas) {
   canvas.SaveClipRegion();
   canvas.IntersectClipRect(GetContentBounds(state));
   CopyActionImages();
-  FGlyph->Draw(ACanvas, GetContentBounds(cxbsDefault), offset, Caption(), FLayout, FMargin, FSpacing, state,
-               DrawTextBiDiModeFlags(0), painter->LookAndFeelStyle() == lfsNative, WordWrap(),
-               FLookAndFeel->SkinPainter() != nullptr);
+  GlyphObject()->Draw(ACanvas, GetContentBounds(cxbsDefault), offset, Caption(), FLayout, FMargin, FSpacing, state,
+                      DrawTextBiDiModeFlags(0), painter->LookAndFeelStyle() == lfsNative, WordWrap(),
+                      FLookAndFeel->SkinPainter() != nullptr);
   canvas.RestoreClipRegion();
   if (FKind == cxbkDropDownButton) {
     TcxButtonState arrowState = state;

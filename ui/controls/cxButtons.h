@@ -272,9 +272,10 @@ class TcxCustomButton : public TCustomButton,
   void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
   TComponent* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TPopupMenu* Value);
-  TcxButtonGlyph* GlyphObject() const { return FGlyph.get(); }
-  TBitmap* Glyph() const { return FGlyph->Glyph(); }
-  void SetGlyph(TBitmap* Value) { FGlyph->SetGlyph(Value); }
+  // Made on first use, so that a descendant's GetGlyphClass takes effect.
+  TcxButtonGlyph* GlyphObject() const;
+  TBitmap* Glyph() const { return GlyphObject()->Glyph(); }
+  void SetGlyph(TBitmap* Value) { GlyphObject()->SetGlyph(Value); }
   TcxButtonKind Kind() const { return FKind; }
   void SetKind(TcxButtonKind Value);
   TButtonLayout Layout() const { return FLayout; }
@@ -283,8 +284,8 @@ class TcxCustomButton : public TCustomButton,
   void SetLookAndFeel(TcxLookAndFeel* Value);
   Integer Margin() const { return FMargin; }
   void SetMargin(Integer Value);
-  TNumGlyphs NumGlyphs() const { return FGlyph->NumGlyphs(); }
-  void SetNumGlyphs(TNumGlyphs Value) { FGlyph->SetNumGlyphs(Value); }
+  TNumGlyphs NumGlyphs() const { return GlyphObject()->NumGlyphs(); }
+  void SetNumGlyphs(TNumGlyphs Value) { GlyphObject()->SetNumGlyphs(Value); }
   TcxButtonPaintStyle PaintStyle() const { return FPaintStyle; }
   void SetPaintStyle(TcxButtonPaintStyle Value);
   TPopupAlignment PopupAlignment() const { return FPopupAlignment; }
@@ -383,7 +384,7 @@ class TcxCustomButton : public TCustomButton,
   bool FShowFocusRect = true;
   std::unique_ptr<TcxSpeedButtonOptions> FSpeedButtonOptions;
   bool FUseSystemPaint = false;
-  std::unique_ptr<TcxButtonGlyph> FGlyph;
+  mutable std::unique_ptr<TcxButtonGlyph> FGlyph;
   TButtonLayout FLayout = blGlyphLeft;
   Integer FMargin = -1;
   Integer FSpacing = 4;

@@ -635,7 +635,10 @@ void TcxCustomDateEdit::EnforceValueBounds() {
 // ---- the drop-down ----
 
 void TcxCustomDateEdit::CreateCalendar() {
-  FCalendar = new TcxPopupCalendar(this);
+  TClass cls = GetCalendarClass();
+  if (!cls || !cls->InheritsFrom(TcxPopupCalendar::StaticClass()) || !cls->Create)
+    throw EInvalidCast(u"Invalid class typecast");
+  FCalendar = static_cast<TcxPopupCalendar*>(cls->Create(this));
   FCalendar->SetEdit(this);
   FCalendar->SetVisible(false);
   if (PopupWindow()) FCalendar->SetParent(PopupWindow());

@@ -901,10 +901,15 @@ void TcxCustomGroupBox::AdjustClientRect(TRect& Rect) {
     const Integer b = FPanelStyle->BorderWidth();
     r = GroupShrink(r, TRect{b, b, b, b});
   }
-  // The window's own client area may already have lost the non-client caption band.
+  // The window's own client area may already have lost the non-client caption
+  // band. For top and left captions the extent holds that margin already, on
+  // the far side, so only what it does not hold is taken off.
   const TRect client = GetClientRect();
-  r.Right -= Width() - client.Width();
-  r.Bottom -= Height() - client.Height();
+  TRect held{};
+  if (HasNonClientCaption())
+    held = cxGroupBox::GetSkinCaptionMargins(Style()->LookAndFeel()->SkinPainter(), FAlignment);
+  r.Right -= Width() - client.Width() - held.Left;
+  r.Bottom -= Height() - client.Height() - held.Top;
   Rect = r;
 }
 

@@ -798,6 +798,23 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
   if (smart) c->CheckRefreshFocused();
 }
 
+// Deleting the dataset's last record leaves the cursor on the one before it;
+// APosition follows the cursor so that the next relative move lands on the
+// record meant, not one row lower.
+static void DeleteCurrentRecord(TDataSet* ADataSet, Integer& APosition) {
+  if (ADataSet->IsSequenced()) {
+    const Integer before = ADataSet->RecNo();
+    ADataSet->Delete();
+    const Integer after = ADataSet->RecNo();
+    if (after > 0 && after < before) APosition -= before - after;
+    return;
+  }
+  const bool last = ADataSet->MoveBy(1) == 0;
+  if (!last) ADataSet->MoveBy(-1);
+  ADataSet->Delete();
+  if (last) --APosition;
+}
+
 // Without keys (grid mode) the records are the window's positions.
 void TcxDBDataProvider::DeleteRecordsByPosition(const std::vector<Integer>& AList) {
   TcxDBDataController* c = DBDataController();
@@ -812,7 +829,7 @@ void TcxDBDataProvider::DeleteRecordsByPosition(const std::vector<Integer>& ALis
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     d->MoveBy(*it - at);
     at = *it;
-    d->Delete();
+    DeleteCurrentRecord(d, at);
   }
 }
 

@@ -415,6 +415,34 @@ TEST_F(cxButtonsTest, ARightToLeftButtonSwapsTheGlyphSide) {
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "button-right-to-left.png"));
 }
 
+// A descendant's glyph class draws the button's image: the glyph object is
+// made from the class the finished button answers, not the base's.
+TEST_F(cxButtonsTest, ADescendantsGlyphClassDrawsTheImage) {
+  struct TLimeGlyph : TcxButtonGlyph {
+    using TcxButtonGlyph::TcxButtonGlyph;
+    void DrawImage(TCanvas* ACanvas, const TPoint& AGlyphPos, TcxButtonState) override {
+      ACanvas->Brush()->SetColor(clLime);
+      ACanvas->FillRect(TRect{AGlyphPos.X, AGlyphPos.Y, AGlyphPos.X + 16, AGlyphPos.Y + 16});
+    }
+  };
+  struct TLimeButton : TcxButton {
+    using TcxButton::TcxButton;
+    TcxButtonGlyphClass GetGlyphClass() override {
+      return [](TcxCustomButton* AButton) -> TcxButtonGlyph* { return new TLimeGlyph(AButton); };
+    }
+  };
+  auto* b = new TLimeButton(Form);
+  b->SetParent(Form);
+  b->SetBounds(10, 10, 120, 30);
+  b->SetCaption(u"Go");
+  b->SetGlyph(Strip(16, 16, {clRed}).get());
+  b->SetMargin(3);
+  EXPECT_NE(dynamic_cast<TLimeGlyph*>(b->GlyphObject()), nullptr);
+  EXPECT_EQ(ColorToRGB(clLime), ColorToRGB(PixelOf(b, 13, 15)));
+  Form->Repaint();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "button-descendant-glyph.png"));
+}
+
 // A click on a button of a form that is not active asks OnMouseActivate,
 // whose answer may keep the form inactive and eat the click.
 TEST_F(cxButtonsTest, OnMouseActivateAnswersAClickOnAnInactiveForm) {

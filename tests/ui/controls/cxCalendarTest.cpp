@@ -980,6 +980,38 @@ TEST_F(cxCalendarTest, AClockInAFormKeepsItsColoursAndTime) {
   EXPECT_DOUBLE_EQ(0.75, loaded->Time());
 }
 
+// A descendant's calendar class: the drop-down shows an instance of it.
+class TMarkedCalendar : public TcxPopupCalendar {
+  QV_CLASS(TMarkedCalendar, TcxPopupCalendar)
+ public:
+  using TcxPopupCalendar::TcxPopupCalendar;
+};
+QV_CLASS_IMPL(TMarkedCalendar, TcxPopupCalendar)
+
+class TMarkedDateEdit : public TcxDateEdit {
+ public:
+  using TcxDateEdit::TcxDateEdit;
+  TClass GetCalendarClass() override { return TMarkedCalendar::StaticClass(); }
+};
+
+TEST_F(cxCalendarTest, TheDropDownIsACalendarOfTheEditorsCalendarClass) {
+  auto* edit = new TMarkedDateEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 10, 160, 21);
+  edit->SetDate(EncodeDate(2024, 5, 20));
+  Application->ProcessMessages();
+  TcxPopupCalendar* calendar = DropDown(edit);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_NE(nullptr, dynamic_cast<TMarkedCalendar*>(calendar));
+  EXPECT_EQ(edit, calendar->Edit());
+  EXPECT_EQ(EncodeDate(2024, 5, 20), calendar->SelectDate());
+  // It works as the editor's calendar: Right and Enter take the next day.
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(EncodeDate(2024, 5, 21), std::trunc(edit->Date()));
+}
+
 TEST_F(cxCalendarTest, SavesThePicturesOfBothKinds) {
   Form->SetBounds(40, 40, 600, 420);
   TcxDateEdit* dateEdit = NewDateEdit(10, 10);

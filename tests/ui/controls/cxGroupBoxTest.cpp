@@ -365,6 +365,64 @@ TEST_F(cxGroupBoxTest, SkinnedTopCaptionLeavesTheClientAreaByItsMargin) {
   }
 }
 
+// A child aligned to the client of a skinned captioned box fills the frame:
+// it stops the skin's border short of every side, the caption side counted
+// from the caption band, whether the band's margin lies above, beside or
+// below the client area.
+TEST_F(cxGroupBoxTest, AClientAlignedChildFillsASkinnedCaptionedBox) {
+  // Caption band aqua; body a 2-pixel navy frame around white, so that the
+  // picture shows where the child stops.
+  class TFramingSkin : public TGroupSkinPainter {
+   public:
+    void DrawGroupBoxCaption(TcxCanvas* ACanvas, TRect R, TcxGroupBoxCaptionPosition) override {
+      ACanvas->FillRect(R, clAqua);
+    }
+    void DrawGroupBoxContent(TcxCanvas* ACanvas, TRect R, TcxGroupBoxCaptionPosition, TcxBorders) override {
+      ACanvas->FillRect(R, clNavy);
+      ACanvas->FillRect(TRect{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2}, clWhite);
+    }
+  } skin;
+  const TcxCaptionAlignment alignments[] = {alTopLeft, alLeftTop, alBottomLeft, alRightTop};
+  std::vector<TTestGroupBox*> boxes;
+  for (TcxCaptionAlignment a : alignments) {
+    auto* box = NewBox(8 + Integer(boxes.size()) * 150, 8, u"Skinned", a);
+    box->SetBounds(box->Left(), box->Top(), 140, 110);
+    box->Style()->LookAndFeel()->SetSkinPainter(&skin);
+    auto* child = new TPanel(Form);
+    child->SetParent(box);
+    child->SetBevelOuter(bvNone);
+    child->SetParentBackground(false);
+    child->SetColor(clLime);
+    child->SetAlign(alClient);
+    box->LayoutChanged();
+    Application->ProcessMessages();
+    boxes.push_back(box);
+  }
+  auto unskin = ScopeExit([&] {
+    for (TTestGroupBox* box : boxes) box->Style()->LookAndFeel()->SetSkinPainter(nullptr);
+  });
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "groupbox-skinned-client-child.png"));
+  for (TTestGroupBox* box : boxes) {
+    SCOPED_TRACE(std::to_string(box->Alignment()));
+    ASSERT_TRUE(box->HasNonClientCaption());
+    ASSERT_EQ(1, box->ControlCount());
+    const TRect c = box->Controls(0)->BoundsRect();
+    const TRect band = box->ViewInfo()->CaptionRect;
+    Integer gaps[4] = {c.Left, c.Top, box->ClientWidth() - c.Right, box->ClientHeight() - c.Bottom};
+    switch (cxGroupBox::GetCaptionPosition(box->Alignment())) {
+      case cxgpTop: gaps[1] = c.Top - band.Bottom; break;
+      case cxgpLeft: gaps[0] = c.Left - band.Right; break;
+      case cxgpBottom: gaps[3] = band.Top - c.Bottom; break;
+      case cxgpRight: gaps[2] = band.Left - c.Right; break;
+      default: break;
+    }
+    EXPECT_GT(gaps[0], 0);
+    for (Integer side = 1; side < 4; ++side) EXPECT_EQ(gaps[0], gaps[side]) << "side " << side;
+  }
+}
+
 // A registered skin, reached by its name.
 class TNamedGroupSkin : public TGroupSkinPainter {
  public:

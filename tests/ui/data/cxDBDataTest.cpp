@@ -2211,6 +2211,59 @@ TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsBy
   data.Cancel();
 }
 
+// A dataset without record numbers: where the cursor went is found by moving.
+class TUnnumberedDataSet : public TMemoryDataSet {
+ public:
+  using TMemoryDataSet::TMemoryDataSet;
+  bool IsSequenced() const override { return false; }
+};
+
+// Without keys the rows go last to first, each move counted from the row
+// deleted before; deleting the dataset's last row steps the cursor back, and
+// the next move must still land on a listed row, with record numbers or
+// without.
+TEST_F(cxDBDataTest, DeletingRowsWithoutKeysIncludingTheLastDeletesExactlyThoseRows) {
+  struct TCase {
+    bool GridMode;
+    std::vector<Integer> Rows;
+    const char* Left;
+    bool Numbered = true;
+  };
+  const TCase cases[] = {
+      {false, {1, 2, 4}, "1,4"},       {false, {3, 4}, "1,2,3"},       {false, {0, 4}, "2,3,4"},
+      {true, {1, 2, 4}, "1,4"},        {true, {3, 4}, "1,2,3"},        {true, {0, 2, 4}, "2,4"},
+      {true, {1, 2, 4}, "1,4", false}, {true, {3, 4}, "1,2,3", false}, {false, {0, 4}, "2,3,4", false},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(std::string(t.GridMode ? "grid mode" : "loaded") + (t.Numbered ? "" : ", unnumbered") +
+                 ", rows left " + t.Left);
+    TUnnumberedDataSet unnumbered(nullptr);
+    TMemoryDataSet numbered(nullptr);
+    TMemoryDataSet& data = t.Numbered ? numbered : unnumbered;
+    FillNumbers(data, 5);
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TcxDBDataController c(nullptr);
+    c.DataModeController()->SetGridMode(t.GridMode);
+    c.DataModeController()->SetGridModeBufferCount(10);
+    BindItems(c, {u"ID"}, u"", &source);
+    c.SetMultiSelect(true);
+    ASSERT_EQ(c.GetRecordCount(), 5);
+    if (t.GridMode) {
+      c.Provider()->DeleteRecords(t.Rows);
+    } else {
+      c.ChangeFocusedRowIndex(t.Rows.back());
+      c.ClearSelection();
+      for (Integer row : t.Rows) c.ChangeRowSelection(row, true);
+      ASSERT_EQ(c.GetSelectedCount(), static_cast<Integer>(t.Rows.size()));
+      c.DeleteSelection();
+    }
+    std::string left;
+    for (data.First(); !data.Eof(); data.Next()) left += (left.empty() ? "" : ",") + std::to_string(CurrentId(data));
+    EXPECT_EQ(left, t.Left);
+  }
+}
+
 // While a grid-mode controller refills its window during an insert, its
 // fields keep their binding: the reload reads the same dataset fields.
 TEST_F(cxDBDataTest, AGridModeRefillDuringAnInsertReloadsWithoutRebindingTheFields) {

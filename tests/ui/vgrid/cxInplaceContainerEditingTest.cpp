@@ -275,48 +275,49 @@ TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
 
 // ---- the control controller ----
 
-// Records the WM_NEXTDLGCTL messages the form gets.
-class TNextControlSpy {
- public:
-  explicit TNextControlSpy(TForm* AForm) : FForm(AForm), FOld(AForm->WindowProc()) {
-    AForm->SetWindowProc(TWndMethod(this, &TNextControlSpy::WndProc));
-  }
-  ~TNextControlSpy() { FForm->SetWindowProc(FOld); }
-  std::vector<WPARAM> Posted;
-
- private:
-  void WndProc(TMessage& Message) {
-    if (Message.Msg == WM_NEXTDLGCTL) Posted.push_back(Message.WParam);
-    FOld(Message);
-  }
-  TForm* FForm;
-  TWndMethod FOld;
-};
-
+// Tab and Enter step through the cells; on the last cell (the first, with
+// Shift) they leave the grid for the form's next (previous) control in tab
+// order, which the form finds as a dialog does.
 TEST_F(cxInplaceContainerEditingTest, TabAndEnterMoveThroughTheCellsAndTheLastCellHandsTheFocusOn) {
   TTestGrid* grid = TextGrid();
+  auto* third = new TEdit(Form);
+  third->SetParent(Form);
+  third->SetBounds(220, 40, 80, 20);
   grid->OptionsBehavior()->SetImmediateEditor(false);
   grid->OptionsBehavior()->SetGoToNextCellOnTab(true);
   grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
   // each row of the test control has one cell: Tab goes on to the next row
   grid->OptionsBehavior()->SetFocusCellOnCycle(true);
-  TNextControlSpy spy(Form);
   TcxCustomControlController* controller = grid->Controller();
   controller->SetFocusedItem(Columns[0]);
   Press(VK_TAB);
   EXPECT_EQ(controller->FocusedItem(), Columns[1]);
   Press(VK_TAB);
   EXPECT_EQ(controller->FocusedItem(), Columns[2]);
-  EXPECT_TRUE(spy.Posted.empty());
+  EXPECT_TRUE(grid->Focused());
   Press(VK_TAB);
   EXPECT_EQ(controller->FocusedItem(), Columns[2]);
-  EXPECT_EQ(spy.Posted, (std::vector<WPARAM>{0}));
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_EQ(Form->ActiveControl(), Other);
+  // Shift+Tab on the first cell goes back past the grid: to the last control.
+  grid->SetFocus();
+  Application->ProcessMessages();
   controller->SetFocusedItem(Columns[0]);
   Drv->KeyDown(VK_SHIFT);
   Press(VK_TAB);
   Drv->KeyUp(VK_SHIFT);
   EXPECT_EQ(controller->FocusedItem(), Columns[0]);
-  EXPECT_EQ(spy.Posted, (std::vector<WPARAM>{0, 1}));
+  EXPECT_TRUE(third->Focused());
+  // Enter on the last cell leaves as Tab does, where it opens no editor.
+  grid->SetFocus();
+  Application->ProcessMessages();
+  Columns[2]->Options()->SetEditing(false);
+  controller->SetFocusedItem(Columns[2]);
+  Press(VK_RETURN);
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_TRUE(Other->Focused());
+  Columns[2]->Options()->SetEditing(true);
+  controller->SetFocusedItem(Columns[0]);
   // Ctrl+Tab is left alone
   grid->SetFocus();
   Drv->KeyDown(VK_CONTROL);
@@ -324,7 +325,7 @@ TEST_F(cxInplaceContainerEditingTest, TabAndEnterMoveThroughTheCellsAndTheLastCe
   Drv->KeyUp(VK_CONTROL);
   Application->ProcessMessages();
   EXPECT_EQ(controller->FocusedItem(), Columns[0]);
-  EXPECT_EQ(spy.Posted.size(), 2u);
+  EXPECT_TRUE(grid->Focused());
 
   // Enter opens the editor of an item that can be edited, else it moves on
   grid->SetFocus();
