@@ -89,8 +89,6 @@ class TzqRibbonQuickAccessGroupButtonPopupBarControl : public TzqRibbonCollapsed
       TzqRibbonQuickAccessGroupButtonControl* AGroupButtonControl);
   TzqRibbonQuickAccessGroupButtonControl* GroupButtonControl() const { return FGroupButtonControl; }
   void ForgetGroupButton() { FGroupButtonControl = nullptr; }
-  // Closing: a left press over the button that closes it leaves the button's bar alone.
-  void IgnoreClosingPress();
   void InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar) override;
   TRect GetOwnerBounds() override;
   // Closing frees the popup through the button.
@@ -103,9 +101,6 @@ class TzqRibbonQuickAccessGroupButtonPopupBarControl : public TzqRibbonCollapsed
   bool CanChangeActiveState() override;
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   void WndProc(TMessage& Message) override;
-
- protected:
-  void CreateWnd() override;
 
  private:
   TzqRibbonQuickAccessGroupButtonControl* FGroupButtonControl = nullptr;
