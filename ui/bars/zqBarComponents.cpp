@@ -53,7 +53,7 @@ void TzqBarComponent::CollectMasterObjects(TList* AList) {
   if (TComponent::Owner()) AList->Add(TComponent::Owner());
 }
 
-IzqBarSelectableItem* TzqBarComponent::SelectionParent() { return zqBar::AsSelectableItem(TComponent::Owner()); }
+TPersistent* TzqBarComponent::SelectionParent() { return TComponent::Owner(); }
 
 TzqBarSelectionStatus TzqBarComponent::SelectionState() { return zqBar::SelectionStatusOf(this); }
 

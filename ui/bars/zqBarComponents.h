@@ -71,7 +71,8 @@ class IzqBarSelectableItem {
   virtual TObject* SelfObject() = 0;
   virtual void CollectMasterObjects(TList* AList) = 0;
   virtual void NextSelectable(IzqBarSelectableItem*& AItem) = 0;
-  virtual IzqBarSelectableItem* SelectionParent() = 0;
+  // The object to select as the parent: selectable or not (a form, a dock), nil when none.
+  virtual TPersistent* SelectionParent() = 0;
   virtual TzqBarSelectionStatus SelectionState() = 0;
   virtual TzqBarCustomizationActions AvailableActions() = 0;
   virtual void RepaintSelection() = 0;
@@ -115,7 +116,7 @@ class TzqBarComponent : public TComponent, public IzqBarSelectableItem {
   TObject* SelfObject() override { return this; }
   void CollectMasterObjects(TList* AList) override;
   void NextSelectable(IzqBarSelectableItem*& AItem) override { AItem = nullptr; }
-  IzqBarSelectableItem* SelectionParent() override;
+  TPersistent* SelectionParent() override;
   TzqBarSelectionStatus SelectionState() override;
   TzqBarCustomizationActions AvailableActions() override { return {caDelete}; }
   void RepaintSelection() override {}

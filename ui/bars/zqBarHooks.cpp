@@ -457,6 +457,9 @@ void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
   else if (cwp->message == WM_ACTIVATEAPP) {
     s.OtherProcessActivated = false;
     s.ApplicationActive = cwp->wParam != 0;
+    // The last selected item stays only while it is still selected in the foreground.
+    if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+      controller->SynchronizeLastSelectedItem();
   }
   zqBar::DispatchWindowMessage(cwp->message, cwp->wParam, cwp->lParam, cwp->hwnd);
   CustomizationFormFollowsMDIMainForm(cwp);

@@ -758,7 +758,7 @@ TzqBarItemLink* TzqBarItem::DesignLink() const {
   return LinkCount() > 0 ? GetLinks(0) : nullptr;
 }
 
-IzqBarSelectableItem* TzqBarItem::SelectionParent() {
+TPersistent* TzqBarItem::SelectionParent() {
   TzqBarItemLink* link = DesignLink();
   return link ? link->SelectionParent() : nullptr;
 }

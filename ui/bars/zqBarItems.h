@@ -321,7 +321,7 @@ class TzqBarItem : public TzqBarComponent {
   void ApplyCustomizationAction(TzqBarCustomizationAction AAction) override;
   void SelectionChanged() override;
   // The bar of the design link: Escape while customizing goes up to it.
-  IzqBarSelectableItem* SelectionParent() override;
+  TPersistent* SelectionParent() override;
   // After a deletion the selection moves on to the next link of another item.
   void NextSelectable(IzqBarSelectableItem*& AItem) override;
   bool SelectOwnerInstead() override;

@@ -121,13 +121,13 @@ void TzqBarItemLink::CollectMasterObjects(TList* AList) {
   if (FItem) AList->Add(FItem);
 }
 
-IzqBarSelectableItem* TzqBarItemLink::SelectionParent() {
+TPersistent* TzqBarItemLink::SelectionParent() {
   TzqBarItemLinks* links = Owner();
-  return links ? zqBar::AsSelectableItem(links->Owner()) : nullptr;
+  return links ? links->Owner() : nullptr;
 }
 
 bool TzqBarItemLink::SelectOwnerInstead() {
-  IzqBarSelectableItem* parent = SelectionParent();
+  IzqBarSelectableItem* parent = zqBar::AsSelectableItem(SelectionParent());
   if (!parent) return false;
   if (TzqBarManager* manager = BarManager()) manager->SetSelectedItem(nullptr);
   if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl()); bar && bar->SelectedItemControl() == FControl)

@@ -56,7 +56,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   void CollectMasterObjects(TList* AList) override;
   void NextSelectable(IzqBarSelectableItem*& AItem) override;
   // The selectable owner of its list (a toolbar, a sub item), nil without one.
-  IzqBarSelectableItem* SelectionParent() override;
+  TPersistent* SelectionParent() override;
   TzqBarSelectionStatus SelectionState() override;
   // What the item accepts.
   TzqBarCustomizationActions AvailableActions() override;

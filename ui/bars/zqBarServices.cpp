@@ -195,7 +195,8 @@ bool DesignControllerCustomizingNow() {
 bool TzqBarDesignController::SelectParentComponent() {
   if (!DesignControllerCustomizingNow() || SelectionCount() == 0) return false;
   IzqBarSelectableItem* selected = zqBar::AsSelectableItem(LastSelectedObject());
-  IzqBarSelectableItem* parent = selected ? selected->SelectionParent() : nullptr;
+  // Only a selectable parent is selected here; others belong to the designer.
+  IzqBarSelectableItem* parent = selected ? zqBar::AsSelectableItem(selected->SelectionParent()) : nullptr;
   if (!parent) return false;
   SelectItem(parent, soExclusive);
   selected->RepaintSelection();

@@ -419,7 +419,8 @@ TzqDockControl* TzqBar::RealDockControl() const {
 // ---- selection ----
 
 bool TzqBar::AllowsDeletion(bool) {
-  return FBarManager && (FBarManager->Designing() || (!FIsPredefined && CanBeClosed()));
+  return FBarManager && (FBarManager->Designing() || (!FIsPredefined && CanBeClosed())) &&
+         FBarManager->CanDeleteComponent(this);
 }
 
 void TzqBar::DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) {
@@ -439,8 +440,23 @@ void TzqBar::NextSelectable(IzqBarSelectableItem*& AItem) {
   AItem = bars->Items((Index() + 1) % bars->Count());
 }
 
-IzqBarSelectableItem* TzqBar::SelectionParent() {
-  return FBarManager ? zqBar::AsSelectableItem(FBarManager->Owner()) : nullptr;
+TPersistent* TzqBar::SelectionParent() {
+  for (TWinControl* parent = BarControl() ? BarControl()->Parent() : nullptr; parent; parent = parent->Parent())
+    if (dynamic_cast<TzqDockControl*>(parent) && GetClass(parent->ClassName()) == parent->ClassType()) return parent;
+  return FBarManager ? FBarManager->Owner() : nullptr;
+}
+
+bool TzqBar::SelectOwnerInstead() {
+  IzqBarDesigner* designer = FBarManager ? FBarManager->Designer() : nullptr;
+  if (!designer) return false;
+  designer->SelectComponent(SelectionParent(), soExclusive);
+  return true;
+}
+
+void TzqBar::SelectionChanged() {
+  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+    controller->SynchronizeLastSelectedItem();
+  if (TzqBarControl* window = BarControl()) window->Invalidate();
 }
 
 TzqBarSelectionStatus TzqBar::SelectionState() { return zqBar::SelectionStatusOf(this); }

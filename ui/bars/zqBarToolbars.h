@@ -246,15 +246,17 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   TObject* SelfObject() override { return this; }
   void CollectMasterObjects(TList* AList) override;
   void NextSelectable(IzqBarSelectableItem*& AItem) override;
-  IzqBarSelectableItem* SelectionParent() override;
+  // The nearest dock control up its window's parents whose class forms
+  // create by name (a dock the user placed), else the manager's owner.
+  TPersistent* SelectionParent() override;
   TzqBarSelectionStatus SelectionState() override;
   TzqBarCustomizationActions AvailableActions() override { return {}; }
   void RepaintSelection() override {}
   bool HasComplexSelection() override { return false; }
   bool IsSelectedNow() override { return SelectionState() != ssUnselected; }
   void ChangeSelection(TzqBarSelectionOperation AOperation) override;
-  bool SelectOwnerInstead() override { return false; }
-  void SelectionChanged() override {}
+  bool SelectOwnerInstead() override;
+  void SelectionChanged() override;
 
   void Assign(TPersistent* Source) override;
   void SetName(const String& NewName) override;

@@ -37,11 +37,6 @@ void TzqCustomDesignSelectionHelper::DeleteSelf(IzqBarSelectableItem*& AReferenc
 
 void TzqCustomDesignSelectionHelper::CollectMasterObjects(TList* AList) { AList->Add(FParent); }
 
-IzqBarSelectableItem* TzqCustomDesignSelectionHelper::SelectionParent() {
-  if (auto* tab = dynamic_cast<TzqRibbonTab*>(FParent)) return tab->SelectionHelper();
-  return dynamic_cast<IzqBarSelectableItem*>(FParent);
-}
-
 TzqBarSelectionStatus TzqCustomDesignSelectionHelper::SelectionState() {
   IzqBarDesigner* designer = Designer();
   return designer ? designer->GetSelectionStatus(FOwner) : ssUnselected;

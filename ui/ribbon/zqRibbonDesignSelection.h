@@ -26,7 +26,7 @@ class TzqCustomDesignSelectionHelper : public TObject, public IzqBarSelectableIt
   TObject* SelfObject() override { return FOwner; }
   void CollectMasterObjects(TList* AList) override;
   void NextSelectable(IzqBarSelectableItem*& AItem) override { AItem = nullptr; }
-  IzqBarSelectableItem* SelectionParent() override;
+  TPersistent* SelectionParent() override { return FParent; }
   TzqBarSelectionStatus SelectionState() override;
   TzqBarCustomizationActions AvailableActions() override { return {}; }
   void RepaintSelection() override { Changed(); }

@@ -225,7 +225,7 @@ void TzqRibbonQuickAccessGroupButtonControl::DropDown(bool) {
   const TPoint a = FParent->ClientToScreen(R.TopLeft());
   const TRect owner{a.X, a.Y, a.X + R.Width(), a.Y + R.Height()};
   if (TzqBarDesignController* controller = zqBar::SharedDesignController())
-    controller->ShowQuickControl(popup, nullptr, owner);
+    controller->ShowQuickControl(popup, GetPainter(), owner);
   else
     popup->Popup(owner);
   // Opened from the keyboard, the group's first item takes the selection.

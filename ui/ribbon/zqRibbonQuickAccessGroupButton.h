@@ -94,6 +94,10 @@ class TzqRibbonQuickAccessGroupButtonPopupBarControl : public TzqRibbonCollapsed
   // Closing frees the popup through the button.
   void CloseUp() override;
   bool UsesContextGroupsArea() override { return false; }
+  // The painter it was shown with (its button's), else the groups' one.
+  TzqBarPainter* GetPainter() override {
+    return FPainter ? FPainter : TzqRibbonCollapsedGroupPopupBarControl::GetPainter();
+  }
   bool CanChangeActiveState() override;
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   void WndProc(TMessage& Message) override;

@@ -676,14 +676,33 @@ TEST_F(BarHooks, ADockWhoseWindowIsDestroyedLeavesTheControlsBesideItInPlace) {
   EXPECT_EQ(2, extra->Row());
 }
 
+// The design controller hears of every change of the application's
+// activation, after the hook has recorded it: a last selected item left from
+// before is dropped against the new state.
+class TActivationRecordingController : public TzqBarDesignController {
+ public:
+  static inline std::vector<bool> Seen;
+  void SynchronizeLastSelectedItem() override { Seen.push_back(zqBar::IsApplicationForeground()); }
+};
+
 TEST_F(BarHooks, TheApplicationIsForegroundUntilAnotherOneTakesTheActivation) {
+  zqBar::SetDesignControllerClass([]() -> TzqBarDesignController* { return new TActivationRecordingController; });
+  auto restore = ScopeExit([] { zqBar::SetDesignControllerClass(nullptr); });
+  std::vector<bool>& seen = TActivationRecordingController::Seen;
+  seen.clear();
   EXPECT_TRUE(zqBar::IsApplicationForeground());
+  // Each top-level window of the application hears of the change.
   Drv->ActivateApp(false);
   Application->ProcessMessages();
   EXPECT_FALSE(zqBar::IsApplicationForeground());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::vector<bool>(seen.size(), false), seen);
+  seen.clear();
   Drv->ActivateApp(true);
   Application->ProcessMessages();
   EXPECT_TRUE(zqBar::IsApplicationForeground());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::vector<bool>(seen.size(), true), seen);
 }
 
 }  // namespace

@@ -1402,6 +1402,82 @@ TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat)
       qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()}, "bars-toolbars-flat.png"));
 }
 
+// The converter's docked toolbars in the flat style: a one-pixel frame in the
+// button face with button-face corner pixels, then the light toolbar face,
+// and a gripper 3 pixels long that starts 1 pixel in and stops 3 pixels short
+// of both sides, hatched with shadow lines every other pixel: rows on a bar
+// docked at the top, columns on one docked at the left.
+TEST_F(ToolbarWindow, AFlatDockedToolbarsFrameAndHatchedGripper) {
+  Manager->SetStyle(bmsFlat);
+  ASSERT_EQ(TzqBarFlatPainter::StaticClass(), Manager->DefaultPainter()->ClassType());
+  TzqBar* top = NewBar(u"Top", dsTop, {{u"A", 30, 16}});
+  TzqBar* left = NewBar(u"Left", dsLeft, {{u"B", 16, 30}});
+  for (TzqBar* b : {top, left})
+    RedrawWindow(Window(b)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-flat-docked-frames.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, s);
+  const std::vector<std::pair<COLORREF, char>> key = {{GetSysColor(COLOR_BTNFACE), 'F'},
+                                                      {GetSysColor(COLOR_BTNSHADOW), 's'},
+                                                      {BrushColor(Manager->FlatToolbarsBrush()), '.'}};
+  // Window pixels of a rectangle of the bar's window, one row a line; '?' for other colours.
+  auto map = [&](TzqBar* ABar, const TRect& R) {
+    RECT wr{};
+    GetWindowRect(Window(ABar)->Handle(), &wr);
+    std::string text;
+    for (Integer y = R.Top; y < R.Bottom; ++y) {
+      for (Integer x = R.Left; x < R.Right; ++x) {
+        const Integer sx = wr.Left + x - s->Rect.Left, sy = wr.Top + y - s->Rect.Top;
+        const uint32_t p = s->Pixels[size_t(sy) * size_t(s->Rect.Width()) + size_t(sx)];
+        const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        char ch = '?';
+        for (const auto& k : key)
+          if (k.first == c) ch = k.second;
+        text += ch;
+      }
+      text += '\n';
+    }
+    return text;
+  };
+  // 'F' the button face, '.' the light toolbar face, 's' the shadow lines.
+  // The top bar's left end, its whole height:
+  ASSERT_EQ(20, Window(top)->Height());
+  EXPECT_EQ(std::string("FFFFFFFFF\n"
+                        "FF.......\n"
+                        "F........\n"
+                        "F........\n"
+                        "F........\n"
+                        "F..sss...\n"
+                        "F........\n"
+                        "F..sss...\n"
+                        "F........\n"
+                        "F..sss...\n"
+                        "F........\n"
+                        "F..sss...\n"
+                        "F........\n"
+                        "F..sss...\n"
+                        "F........\n"
+                        "F........\n"
+                        "F........\n"
+                        "F........\n"
+                        "FF.......\n"
+                        "FFFFFFFFF\n"),
+            map(top, TRect{0, 0, 9, 20}));
+  // The left bar's top end, its whole width:
+  ASSERT_EQ(20, Window(left)->Width());
+  EXPECT_EQ(std::string("FFFFFFFFFFFFFFFFFFFF\n"
+                        "FF................FF\n"
+                        "F..................F\n"
+                        "F....s.s.s.s.s.....F\n"
+                        "F....s.s.s.s.s.....F\n"
+                        "F....s.s.s.s.s.....F\n"
+                        "F..................F\n"
+                        "F..................F\n"
+                        "F..................F\n"),
+            map(left, TRect{0, 0, 20, 9}));
+}
+
 TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheFrameIntoTheClient) {
   // A 5 x 5 checker of a 2-pixel and a 3-pixel band each way: no grip width hides a shift.
   auto expected = [](Integer x, Integer y) { return ((x % 5) < 2) == ((y % 5) < 2) ? clRed : clBlue; };

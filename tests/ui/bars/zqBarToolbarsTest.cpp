@@ -7,6 +7,7 @@
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "framework/ActnList.h"
+#include "framework/ExtCtrls.h"
 #include "platform/WinShell.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/bars/zqBarPainter.h"
@@ -231,6 +232,78 @@ TEST_F(BarToolbars, AMainMenuInAWindowThatIsNoMenuBarIsNotTheMainMenu) {
   EXPECT_EQ(other, Manager->MainMenuBar());
   delete other;
   EXPECT_EQ(nullptr, Manager->StoredMainMenuBar());
+}
+
+// Escape on a selected toolbar selects the dock the user placed it in, else
+// the form (an internal dock is no component of the form); the designer may
+// refuse a deletion that the toolbar itself allows.
+TEST_F(BarToolbars, AToolbarsSelectionParentIsItsUserDockElseTheFormAndTheDesignerMayRefuseItsDeletion) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetAlign(alBottom);
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(panel);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetAllowClose(true);
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(static_cast<TPersistent*>(Form), bar->SelectionParent()) << "in the internal top dock";
+  bar->SetDockControl(user);
+  ASSERT_EQ(user, bar->BarControl()->Parent());
+  EXPECT_EQ(static_cast<TPersistent*>(user), bar->SelectionParent());
+  bar->SetVisible(false);
+  EXPECT_EQ(static_cast<TPersistent*>(Form), bar->SelectionParent()) << "without a window";
+  bar->SetVisible(true);
+
+  // Selecting the parent goes to the designer; without one nothing is selected.
+  EXPECT_FALSE(bar->SelectOwnerInstead());
+  TTestBarDesigner designer;
+  Manager->SetDesigner(&designer);
+  auto detach = ScopeExit([&] { Manager->SetDesigner(nullptr); });
+  designer.Select(bar);
+  EXPECT_TRUE(bar->SelectOwnerInstead());
+  EXPECT_EQ(std::vector<TPersistent*>{user}, designer.Selection);
+
+  // A toolbar made at run time that can be closed may go, when the designer lets it.
+  ASSERT_FALSE(bar->IsPredefined());
+  designer.AllowDeletion = false;
+  EXPECT_FALSE(bar->AllowsDeletion(false));
+  IzqBarSelectableItem* item = bar;
+  item->DeleteSelf(item, false);
+  EXPECT_EQ(1, Manager->Bars()->Count());
+  designer.AllowDeletion = true;
+  EXPECT_TRUE(bar->AllowsDeletion(false));
+  item->DeleteSelf(item, false);
+  EXPECT_EQ(nullptr, item);
+  EXPECT_EQ(0, Manager->Bars()->Count());
+}
+
+// Counts the times it is asked to forget a last selected item gone stale.
+class TSynchronizeCountingController : public TzqBarDesignController {
+ public:
+  static inline int Count = 0;
+  void SynchronizeLastSelectedItem() override { ++Count; }
+};
+
+// The designer moved the selection: the controller checks its last selected
+// item and the toolbar's window repaints its selection frame.
+TEST_F(BarToolbars, ASelectionChangeSynchronizesTheDesignControllerAndRepaintsTheWindow) {
+  zqBar::SetDesignControllerClass([]() -> TzqBarDesignController* { return new TSynchronizeCountingController; });
+  auto restore = ScopeExit([] { zqBar::SetDesignControllerClass(nullptr); });
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->ItemLinks()->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, bar->BarControl());
+  HWND window = bar->BarControl()->Handle();
+  ASSERT_GT(bar->BarControl()->ClientWidth(), 0);
+  ValidateRect(window, nullptr);
+  ASSERT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+  TSynchronizeCountingController::Count = 0;
+  bar->SelectionChanged();
+  EXPECT_EQ(1, TSynchronizeCountingController::Count);
+  EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
 }
 
 TEST_F(BarToolbars, DockingStyleAndUserDockControlReplaceEachOther) {

@@ -740,7 +740,7 @@ TEST_F(RibbonGroupBar, TabsAndGroupsAnswerTheSelectionThroughTheManagersDesigner
     EXPECT_TRUE(item->AvailableActions().Empty());
   }
   EXPECT_EQ(Home, tab->SelfObject());
-  EXPECT_EQ(tab, group->SelectionParent());
+  EXPECT_EQ(Home, group->SelectionParent());
   TList masters;
   group->CollectMasterObjects(&masters);
   ASSERT_EQ(1, masters.Count());

@@ -286,7 +286,7 @@ bool TzqBarDesignControllerEx::HasDeletableSelection() {
   return list.Count() > 0;
 }
 
-IzqBarSelectableItem* TzqBarDesignControllerEx::FindSelectionSuccessor(TList* AList) {
+TObject* TzqBarDesignControllerEx::FindSelectionSuccessor(TList* AList) {
   if (AList->Count() == 0) return nullptr;
   IzqBarSelectableItem* start = zqBar::AsSelectableItem(static_cast<TObject*>(AList->Last()));
   if (!start) return nullptr;
@@ -297,11 +297,13 @@ IzqBarSelectableItem* TzqBarDesignControllerEx::FindSelectionSuccessor(TList* AL
     next->NextSelectable(candidate);
     if (!candidate || candidate->SelfObject() == startObject) break;
     TObject* object = candidate->SelfObject();
-    if (AList->IndexOf(object) < 0 && IsFreeOfList(object, AList)) return candidate;
+    if (AList->IndexOf(object) < 0 && IsFreeOfList(object, AList)) return object;
     next = candidate;
   }
-  IzqBarSelectableItem* parent = start->SelectionParent();
-  if (parent && AList->IndexOf(parent->SelfObject()) < 0 && IsFreeOfList(parent->SelfObject(), AList)) return parent;
+  TPersistent* parent = start->SelectionParent();
+  IzqBarSelectableItem* selectable = zqBar::AsSelectableItem(parent);
+  TObject* object = selectable ? selectable->SelfObject() : parent;
+  if (object && AList->IndexOf(object) < 0 && IsFreeOfList(object, AList)) return object;
   return nullptr;
 }
 
@@ -324,8 +326,7 @@ bool TzqBarDesignControllerEx::DeleteSelectedObjects(bool ADestructive, bool AKe
   {
     manager->BeginUpdate();
     auto unlock = ScopeExit([&] { manager->EndUpdate(); });
-    IzqBarSelectableItem* successor = FindSelectionSuccessor(&list);
-    TObject* successorObject = zqBar::SelectableInstance(successor);
+    TObject* successorObject = FindSelectionSuccessor(&list);
     // An object that goes with another one (an item's links) is skipped when its turn comes.
     std::vector<TObject*> pending;
     for (Integer i = 0; i < list.Count(); ++i) pending.push_back(static_cast<TObject*>(list.Items(i)));
@@ -338,8 +339,12 @@ bool TzqBarDesignControllerEx::DeleteSelectedObjects(bool ADestructive, bool AKe
       IzqBarSelectableItem* item = zqBar::AsSelectableItem(object);
       item->DeleteSelf(item, ADestructive);
     }
-    if (successorObject)
-      if (IzqBarSelectableItem* alive = zqBar::AsSelectableItem(successorObject)) SelectItem(alive, soExclusive);
+    if (successorObject) {
+      if (IzqBarSelectableItem* alive = zqBar::AsSelectableItem(successorObject))
+        SelectItem(alive, soExclusive);
+      else if (auto* persistent = dynamic_cast<TPersistent*>(successorObject))
+        manager->SelectInDesigner(persistent, soExclusive);
+    }
   }
   DesignerModified();
   return true;

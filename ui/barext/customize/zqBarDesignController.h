@@ -98,7 +98,9 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   bool IsFreeOfList(TObject* AObject, TList* AList, Integer ADepth = 0);
   bool HasItemWithSeveralLinks(TList* AList);
   bool HasDeletableSelection();
-  IzqBarSelectableItem* FindSelectionSuccessor(TList* AList);
+  // The object to select once the list is deleted: selectable or the parent
+  // the designer selects; nil when none.
+  TObject* FindSelectionSuccessor(TList* AList);
   void AddActionEntries(TzqBarItemLinks* ALinks, TzqBarCustomizationAction AAction,
                         TCustomzqBarControlDesignHelper* AHelper, TzqBarCustomizationActions AAllowed);
   TzqBarItemLink* AddActionEntry(TzqBarItemLinks* ALinks, TClass AClass, const String& ACaption,

@@ -508,6 +508,7 @@ class TzqCustomRibbon2010Skin : public TzqCustomRibbonTexturedSkin {
   void DrawRibbonTopFrameArea(HDC DC, const TRect& R, bool AUseAeroGlass) override;
   void DrawSeparatorLine(HDC DC, const TRect& R) override;
   void DrawTabGroupBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) override;
+  void DrawTabGroupHeaderBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) override;
   TRect GetApplicationMenuContentOffset(const TRect& ATabsBounds) override;
   TSize GetApplicationMenuGlyphSize() override;
   TFontStyles GetContextFontStyle(const TFontStyles& ACurrentFontStyle) override;

@@ -272,10 +272,14 @@ void TzqCustomRibbon2010Skin::DrawRibbonTopFrameArea(HDC DC, const TRect& R, boo
 
 void TzqCustomRibbon2010Skin::DrawSeparatorLine(HDC, const TRect&) {}
 
-// In a collapsed group's drop-down the face is the drop-down's own; the
-// caption keeps its bar (the base class's), or it is loose text.
+// In a collapsed group's drop-down the face and the caption band are the
+// drop-down's own groups area: the group draws no body and no caption bar.
 void TzqCustomRibbon2010Skin::DrawTabGroupBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) {
   if (!AIsInPopup) TzqCustomRibbonTexturedSkin::DrawTabGroupBackground(DC, R, AState, AIsInPopup);
+}
+
+void TzqCustomRibbon2010Skin::DrawTabGroupHeaderBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) {
+  if (!AIsInPopup) TzqCustomRibbonTexturedSkin::DrawTabGroupHeaderBackground(DC, R, AState, AIsInPopup);
 }
 
 #undef QV_RIBBON_LOW

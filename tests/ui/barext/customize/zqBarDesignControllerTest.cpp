@@ -522,6 +522,38 @@ TEST_F(BarDesignController, ASelectedItemMovesOnToAnotherItemsLinkAndGoesUpToIts
   EXPECT_EQ(static_cast<TObject*>(Bar(u"Tools")), Controller->LastSelectedItem()->SelfObject());
 }
 
+// At design time Escape on a toolbar selects its parent in the designer, and
+// deleting every toolbar leaves the form selected: an internal dock is no
+// component of the form.
+TEST_F(BarDesignController, AtDesignTimeAToolbarsParentIsTheFormThatEscapeAndDeletingSelect) {
+  Design();
+  TzqBar* tools = Bar(u"Tools");
+  Designer.Select(tools);
+  EXPECT_TRUE(tools->SelectOwnerInstead());
+  EXPECT_EQ(std::vector<TPersistent*>{Form}, Designer.Selection);
+  Designer.Selection.clear();
+  for (Integer i = 0; i < Manager->Bars()->Count(); ++i) Designer.Selection.push_back(Manager->Bars()->Items(i));
+  ASSERT_EQ(4u, Designer.Selection.size());
+  EXPECT_TRUE(Controller->DeleteSelectedObjects(true, false));
+  EXPECT_EQ(0, Manager->Bars()->Count());
+  EXPECT_EQ(std::vector<TPersistent*>{Form}, Designer.Selection);
+}
+
+// A toolbar selected while customizing stops being the last selected item
+// once another application takes the activation.
+TEST_F(BarDesignController, TheLastSelectedToolbarIsDroppedWhenTheApplicationIsDeactivated) {
+  Controller->SelectItem(Bar(u"Tools"), soExclusive);
+  ASSERT_NE(nullptr, Controller->LastSelectedItem());
+  Drv->ActivateApp(true);
+  Application->ProcessMessages();
+  EXPECT_NE(nullptr, Controller->LastSelectedItem());
+  Drv->ActivateApp(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Controller->LastSelectedItem());
+  Drv->ActivateApp(true);
+  Application->ProcessMessages();
+}
+
 TEST_F(BarDesignController, TheLastSelectedItemIsForgottenWhenItsComponentGoes) {
   TzqBarItem* exit = Item(u"ExitButton");
   Controller->SelectItem(exit, soExclusive);

@@ -254,7 +254,9 @@ TEST_F(RibbonSkinFaces, StretchedCaptionBandAndPanelsAreEvenAcross) {
 
 // The application menu's frame is a soft outline drawn whole: no ring of it
 // is left undrawn (what shows there is nothing, black) and none is black.
-// The collapsed group's drop-down keeps the bar under its caption.
+// In a collapsed group's drop-down the 2007 skins keep the bar under the
+// group's caption; the 2010 skins draw neither that bar nor the group's body
+// there, while outside a drop-down they draw both.
 TEST_F(RibbonSkinFaces, MenuFrameAndDropDownCaptionAreDrawnWhole) {
   for (TNamedSkin& entry : Skins) {
     SCOPED_TRACE(entry.Name);
@@ -271,8 +273,26 @@ TEST_F(RibbonSkinFaces, MenuFrameAndDropDownCaptionAreDrawnWhole) {
           EXPECT_GT(FaceLuminance(c), 0.02) << "ring " << ring << " at " << p.X << ", " << p.Y;
         }
 
-    TTestCanvas header(120, 17, FaceUntouched);
-    skin->DrawTabGroupHeaderBackground(header.DC, {0, 0, 120, 17}, 0, true);
-    EXPECT_NE(FaceUntouched, GetPixel(header.DC, 60, 8)) << "no caption bar in the drop-down";
+    struct TGroupPart {
+      const char* What;
+      std::function<void(HDC, const TRect&, bool)> Draw;
+    } parts[] = {
+        {"caption bar",
+         [&](HDC dc, const TRect& r, bool popup) { skin->DrawTabGroupHeaderBackground(dc, r, 0, popup); }},
+        {"group body", [&](HDC dc, const TRect& r, bool popup) { skin->DrawTabGroupBackground(dc, r, 0, popup); }},
+    };
+    for (const TGroupPart& part : parts)
+      for (bool popup : {false, true}) {
+        TTestCanvas face(120, 17, FaceUntouched);
+        part.Draw(face.DC, {0, 0, 120, 17}, popup);
+        Integer untouched = 0;
+        for (Integer y = 0; y < 17; ++y)
+          for (Integer x = 0; x < 120; ++x) untouched += GetPixel(face.DC, x, y) == FaceUntouched;
+        if (popup && entry.Is2010)
+          EXPECT_EQ(120 * 17, untouched) << part.What << " drawn in the drop-down";
+        else
+          EXPECT_NE(FaceUntouched, GetPixel(face.DC, 60, 8))
+              << part.What << (popup ? " missing in the drop-down" : " missing");
+      }
   }
 }
