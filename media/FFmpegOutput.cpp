@@ -770,6 +770,10 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
   TAVInputStream* ist = Finput_streams[AOst->source_index];
   AVCodecContext* enc = AOst->Enc();
   Int64 end = ist->next_pts;
+  // Packets that gave no picture (undecodable to the end) moved the
+  // stream's time on: the last picture is held to its own end, not over
+  // what could not be decoded.
+  if (end != NoPts && ist->decoded_run_end != NoPts) end = std::min(end, ist->decoded_run_end);
   // A cover picture is a still shown for as long as the sound lasts; as a
   // sequence of pictures, it is one.
   const bool still = ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC;

@@ -94,10 +94,18 @@ struct TAVInputStream {
   Int64 decoded_end = AV_NOPTS_VALUE;
   Int64 decoded_run_end = AV_NOPTS_VALUE;
   bool damage_seen = false;
+  // Where the stream's packets reached, on the run's clock, when its
+  // decoding failed: the frames from before that the decoder still held
+  // come out after the failure and tell nothing of what was lost.
+  Int64 damage_reach = AV_NOPTS_VALUE;
   // The latest frame decoded came out broken (concealed, or refused).
   bool last_broken = false;
   Int64 hole_from = AV_NOPTS_VALUE;
   Int64 hole_to = AV_NOPTS_VALUE;
+  // Each leap of the decoded frames of a second or more, on the file's
+  // clock, with or without a sign of damage: one across the stretch that
+  // another stream of the file lost lost the same bytes.
+  std::vector<std::pair<Int64, Int64>> leaps;
   // Readers that resynchronise past damaged data keep no error for it.
   // Whether a sign that bytes were lost (the reader's warning, a read
   // error, a packet marked corrupt, a skip in the packets' places) came

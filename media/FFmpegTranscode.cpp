@@ -1528,7 +1528,11 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   // A stream whose packets tell no place is watched for a few packets.
   if (warned && ((pkt->pos >= 0 && pkt->pos > ist->damage_pos) || ++ist->damage_packets > 64)) ist->read_damage = false;
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
-  const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
+  // By the time shown: a reader that stores none for decoding (MKV) makes
+  // one up from the times before, so the first picture past the loss is
+  // given one from before it, and the leap shows only a packet later,
+  // when the warning was spent.
+  const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
   if (at == NoPts) return;
   // On the run's clock, where a corrected leap of the clock is none; the
   // stretch is kept on the file's, as the decoded times are.
@@ -1600,11 +1604,11 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   const AVMediaType type = AIst->st->codecpar->codec_type;
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
   if (!AFrame) {
+    if (!AIst->damage_seen) AIst->damage_reach = AIst->packet_end;
     AIst->damage_seen = true;
     AIst->last_broken = true;
     return;
   }
-  AIst->last_broken = AFrame->decode_error_flags != 0 || (AFrame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
   // On the run's clock, where a leap of the file's clock is none.
   Int64 from = AIst->pts, to = AIst->next_pts;
   if (type == AVMEDIA_TYPE_AUDIO) {
@@ -1612,6 +1616,9 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
       from = FFAPI::av_rescale_q(AFrame->best_effort_timestamp, AIst->st->time_base, AV_TIME_BASE_Q);
     to = from + (AFrame->sample_rate > 0 ? static_cast<Int64>(AFrame->nb_samples) * 1000000 / AFrame->sample_rate : 0);
   }
+  const bool broken = AFrame->decode_error_flags != 0 || (AFrame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+  const bool heldFromBefore = AIst->damage_seen && AIst->damage_reach != NoPts && from < AIst->damage_reach;
+  AIst->last_broken = heldFromBefore ? AIst->last_broken || broken : broken;
   const Int64 end = AIst->decoded_run_end;
   // Past packets lost to damage, the decoder may lose the frames up to the
   // next key frame too.
@@ -1623,7 +1630,11 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
     AIst->hole_from = end - offset;
     AIst->hole_to = from - offset;
   }
-  AIst->damage_seen = false;
+  if (end != NoPts && from - end >= DamagedStretch) AIst->leaps.emplace_back(end - offset, from - offset);
+  if (AIst->damage_reach == NoPts || from >= AIst->damage_reach) {
+    AIst->damage_seen = false;
+    AIst->damage_reach = NoPts;
+  }
   if (end == NoPts || to > end) AIst->decoded_run_end = to;
   if (AIst->decoded_end == NoPts || to - offset > AIst->decoded_end) AIst->decoded_end = to - offset;
 }
@@ -1632,8 +1643,47 @@ void TCustomFFmpeg::NoteDecodedEnds() {
   if (!FCutShort.empty() || FBroken) return;
   // A run cut to a length stops decoding before the packets it read end.
   const bool toTheEnd = Frecording_time == std::numeric_limits<Int64>::max() && Flimit_filesize == 0;
+  auto startOf = [this](const TAVInputStream* AIst) {
+    const AVFormatContext* ic = Finput_files[AIst->file_index].ctx;
+    return ic->start_time != NoPts ? ic->start_time : 0;
+  };
+  // Where decoding stopped for good short of the stream's packets' end;
+  // NoPts where it did not.
+  auto stoppedAt = [&](const TAVInputStream* AIst) {
+    if (!toTheEnd || AIst->read_end == NoPts) return NoPts;
+    const Int64 start = startOf(AIst);
+    const Int64 decoded = AIst->decoded_end == NoPts ? start : AIst->decoded_end;
+    const Int64 slack = std::max<Int64>(DamagedStretch, (AIst->read_end - start) / 50);
+    return decoded + slack < AIst->read_end ? decoded : NoPts;
+  };
+  // The stretch a stream lost, as text: a hole inside, on to the end of
+  // its packets where decoding never came back past it (the pictures
+  // after it wait in vain for a key picture); else from where decoding
+  // stopped for good.
+  auto stretch = [&](const TAVInputStream* AIst) {
+    const Int64 start = startOf(AIst), stopped = stoppedAt(AIst);
+    Int64 from = AIst->hole_from, to = AIst->hole_to;
+    if (from == NoPts) from = stopped;
+    if (stopped != NoPts && (AIst->hole_from == NoPts || stopped < AIst->hole_to + DamagedStretch)) to = AIst->read_end;
+    return u"from " + FFUtils::TimeToText(std::max<Int64>(from - start, 0)) + u" to " +
+           FFUtils::TimeToText(std::max<Int64>(to - start, 0));
+  };
+  // A stream of the file that leapt across the stretch another lost, with
+  // no sign of its own (a reader that passes over bytes without a word, a
+  // decoder that takes the pictures after them), lost it too.
+  for (const TAVInputStream* ist : Finput_streams) {
+    if (ist->hole_from == NoPts) continue;
+    for (TAVInputStream* o : Finput_streams) {
+      if (o->file_index != ist->file_index || o->hole_from != NoPts) continue;
+      for (const auto& [from, to] : o->leaps)
+        if (o->hole_from == NoPts && std::max(from, ist->hole_from) < std::min(to, ist->hole_to)) {
+          o->hole_from = from;
+          o->hole_to = to;
+        }
+    }
+  }
   // A stretch lost inside is named before a stream that decoding lost from
-  // there on (the pictures after a hole wait for a key picture in vain).
+  // there on.
   std::vector<TAVInputStream*> order;
   for (TAVInputStream* ist : Finput_streams)
     if (ist->hole_from != NoPts) order.push_back(ist);
@@ -1644,24 +1694,20 @@ void TCustomFFmpeg::NoteDecodedEnds() {
     if (!ist->decoding_needed || ist->read_end == NoPts || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
       continue;
     const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
-    const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+    const Int64 start = startOf(ist);
     const Int64 declared = DeclaredFromStart(ic);
     const Int64 length = declared > 0 ? declared : ist->read_end - start;
     const String name = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: ";
     const String of = u" of the " + FFUtils::TimeToText(length) + u" it declares.";
     const String what = type == AVMEDIA_TYPE_VIDEO ? u"its video" : u"its sound";
-    auto stretch = [start](const TAVInputStream* AIst) {
-      return u"from " + FFUtils::TimeToText(std::max<Int64>(AIst->hole_from - start, 0)) + u" to " +
-             FFUtils::TimeToText(std::max<Int64>(AIst->hole_to - start, 0));
-    };
     if (ist->hole_from != NoPts) {
       // Picture and sound that were both lost are both named, the picture
       // first: either alone would hide how much of the other went.
       const AVMediaType otherType = type == AVMEDIA_TYPE_VIDEO ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO;
       const TAVInputStream* other = nullptr;
       for (const TAVInputStream* o : Finput_streams)
-        if (!other && o->file_index == ist->file_index && o->decoding_needed && o->hole_from != NoPts &&
-            o->st->codecpar->codec_type == otherType)
+        if (!other && o->file_index == ist->file_index && o->decoding_needed &&
+            o->st->codecpar->codec_type == otherType && (o->hole_from != NoPts || stoppedAt(o) != NoPts))
           other = o;
       if (!other)
         FCutShort = name + what + u" could not be decoded " + stretch(ist) + of;
@@ -1671,11 +1717,10 @@ void TCustomFFmpeg::NoteDecodedEnds() {
         FCutShort = name + u"its video could not be decoded " + stretch(other) + u" and its sound " + stretch(ist) + of;
       FDamageInside = true;
     } else {
-      const Int64 decoded = ist->decoded_end == NoPts ? start : ist->decoded_end;
-      const Int64 slack = std::max<Int64>(DamagedStretch, (ist->read_end - start) / 50);
-      if (!toTheEnd || decoded + slack >= ist->read_end) continue;
+      const Int64 stopped = stoppedAt(ist);
+      if (stopped == NoPts) continue;
       FCutShort = name + what + u" could be decoded only up to " +
-                  FFUtils::TimeToText(std::max<Int64>(decoded - start, 0)) + of;
+                  FFUtils::TimeToText(std::max<Int64>(stopped - start, 0)) + of;
     }
     Log(this, llWarning, FCutShort);
     return;
@@ -1967,9 +2012,13 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
   // A decoder takes the packet whole or refuses it: a damaged sound packet
   // is a decoding error, not a call that consumes nothing.
   int ret = FFAPI::avcodec_send_packet(dec, APacket);
+  bool ok = true;
   if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) {
     NoteDecoded(AIst, nullptr);
-    return false;
+    // The end is taken all the same: the pictures the decoder still holds
+    // come out below, and the encoders are drained.
+    if (APacket) return false;
+    ok = false;
   }
   AVFrame* frame = FFAPI::av_frame_alloc();
   if (!frame) Fail(u"Could not alloc buffer.");
@@ -1978,14 +2027,18 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
     ~TFrameGuard() { FFAPI::av_frame_free(&F); }
   } frameGuard{frame};
   Integer frames = 0;
-  bool ok = true;
+  // A decoder being drained goes on past a picture it cannot decode to
+  // those after it; the library ends a drain that only fails.
+  Integer drainErrors = 0;
+  constexpr Integer MaxDrainErrors = 64;
   for (;;) {
     ret = FFAPI::avcodec_receive_frame(dec, frame);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) {
       NoteDecoded(AIst, nullptr);
       ok = false;
-      break;
+      if (APacket || ++drainErrors > MaxDrainErrors) break;
+      continue;
     }
     if (++frames == 2 && APacket && Fverbose > 0 && (!AIst->multiple_frames_logged || Fverbose > 1)) {
       Log(this, llError, Format(u"Multiple frames in a packet from stream %d", {APacket->stream_index}));

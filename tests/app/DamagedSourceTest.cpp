@@ -945,3 +945,88 @@ TEST_F(DamagedSourceTest, AProgramStreamCutShortSaysSoWhereTheCutShows) {
     EXPECT_GT(r.Find(0)->Duration, 5);
   }
 }
+
+// A download cut short, its space taken by zeros: the decoder fails at the
+// zeros and at its end, and the job says the source could be decoded up to
+// a time. All it converted up to there is in the file it keeps, the
+// pictures an encoder still held at the end among them.
+TEST_F(DamagedSourceTest, WhatACutSourceIsSaidToKeepIsInTheFile) {
+  std::vector<std::string> whole = TenSeconds();
+  for (const char* s : {"-movflags", "+faststart"}) whole.push_back(s);
+  whole.push_back(Path("whole.mp4"));
+  Ffmpeg(whole);
+  std::string bytes = qvTest::ReadFile(Path("whole.mp4"));
+  std::fill(bytes.begin() + static_cast<long>(bytes.size() * 6 / 10), bytes.end(), '\0');
+  const std::string src = Path("download.mp4");
+  qvTest::WriteFile(src, bytes);
+  struct TCase {
+    const char* Profile;
+    const char* VideoCodec;  // empty: the profile's
+  } cases[] = {{"MKV", ""}, {"MP4", "h264(Normal)"}, {"MP4", ""}, {"AVI", ""}, {"MP3", ""}, {"DVD", ""}};
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Profile) + " " + c.VideoCodec);
+    const std::string out = OutputPath(W(c.Profile), "kept" + std::to_string(++n));
+    Queue(c.Profile, W(src), W(out));
+    if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
+    const auto [end, reason] = Run();
+    EXPECT_EQ(end, "Fail");
+    const std::string upTo = " could be decoded only up to 00:00:0";
+    const size_t at = reason.find(upTo);
+    ASSERT_NE(at, std::string::npos) << reason;
+    EXPECT_NE(reason.find(" What was converted up to there is kept in \"" + out + "\"."), std::string::npos) << reason;
+    // The time said, in seconds.
+    const double said = std::stod(reason.substr(at + upTo.size() - 1, 6));
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    // Picture and sound, each from its first packet (a program stream
+    // starts late) to its last one's end.
+    for (const TStreamReport& s : r.Streams) {
+      if (s.Type != 0 && s.Type != 1) continue;
+      EXPECT_GE(s.Duration, said - 0.05) << s.Type << " of " << reason;
+      EXPECT_LT(s.Duration, said + 0.2) << s.Type << " of " << reason;
+    }
+  }
+}
+
+// Picture and sound lost over one stretch are both named, the picture
+// first: also where the pictures past the loss wait in vain for a key
+// picture (an encoder's default puts one in 10 s), or where the index
+// keeps the lost packets and only their decoding fails.
+TEST_F(DamagedSourceTest, PictureAndSoundLostTogetherAreBothNamed) {
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-f", "lavfi", "-i", "sine", "-t", "10", "-c:v",
+          "libx264", "-preset", "superfast", "-c:a", "aac", Path("one-key.mkv")});
+  Ffmpeg({"-i", Path("one-key.mkv"), "-c", "copy", Path("one-key.mp4")});
+  Ffmpeg({"-i", Path("one-key.mkv"), "-c:v", "mpeg2video", "-b:v", "1M", "-c:a", "mp2", "-f", "mpeg",
+          Path("one-key.mpg")});
+  struct TCase {
+    const char* Whole;
+    const char* Stretches;
+  } cases[] = {
+      // The pictures' packets leap from 4.18 s to 9.90 s: none after
+      // decodes.
+      {"one-key.mkv",
+       "its video could not be decoded from 00:00:04.183 to 00:00:10.023 and its sound from 00:00:04.040 to "
+       "00:00:09.822 of the 00:00:10.023 it declares."},
+      {"one-key.mp4",
+       "its video could not be decoded from 00:00:04.183 to 00:00:06.743 and its sound from 00:00:04.063 to "
+       "00:00:05.804 of the 00:00:10.031 it declares."},
+      {"one-key.mpg",
+       "its video could not be decoded from 00:00:03.918 to 00:00:05.438 and its sound from 00:00:03.265 to "
+       "00:00:04.911 of the 00:00:10.050 it declares."},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const std::string src = Path(std::string("zeros-") + c.Whole);
+    DamageMiddle(Path(c.Whole), src, 256 * 1024, false);
+    for (const char* profile : {"MKV", "MP4"}) {
+      SCOPED_TRACE(std::string(c.Whole) + " to " + profile);
+      const std::string out = OutputPath(W(profile), "both" + std::to_string(++n));
+      Queue(profile, W(src), W(out));
+      const auto [end, reason] = Run();
+      EXPECT_EQ(end, "Fail");
+      EXPECT_EQ(reason, "The source \"" + src + "\" is damaged or cut short: " + c.Stretches +
+                            " What was converted is kept in \"" + out + "\".");
+    }
+  }
+}
