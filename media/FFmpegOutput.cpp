@@ -436,6 +436,13 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   TPacketRef pkt;
   for (;;) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
+    if (ret == AVERROR_EOF && AOst->logfile >= 0 && enc->stats_out && AOst->logfile_last != enc->stats_out) {
+      // Encoders with a rate control of their own (libvpx, libtheora) give
+      // their first pass's statistics at the end, with no packet. A text
+      // left from the last packet, written already, is not written twice.
+      AOst->logfile_last = enc->stats_out;
+      WritePassLog(AOst, enc->stats_out);
+    }
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Video encoding failed");
     pkt.P->stream_index = AOst->index;
@@ -459,7 +466,10 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
     FFAPI::av_packet_unref(pkt.P);
-    if (AOst->logfile >= 0 && enc->stats_out) WritePassLog(AOst, enc->stats_out);
+    if (AOst->logfile >= 0 && enc->stats_out) {
+      AOst->logfile_last = enc->stats_out;
+      WritePassLog(AOst, enc->stats_out);
+    }
   }
 }
 

@@ -219,6 +219,8 @@ struct TAVOutputStream {
   int logfile = -1;
   std::string logfile_buffer;
   std::string logfile_name, logfile_temporary;
+  // The encoder's statistics text last written to the log.
+  std::string logfile_last;
   // A second pass: the frames of the log it reads, and the pictures handed
   // to the encoder so far (see PassLogLengthReason).
   Int64 pass_log_frames = 0;

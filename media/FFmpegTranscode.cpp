@@ -725,6 +725,13 @@ void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
       if (r == -12)
         Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {shown}));
       if (r != 0) Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {shown}));
+      // Only the rate control of the library's own encoders (those with a
+      // rate equation) reads the frame lines checked here; the others
+      // (libvpx, libtheora, ffv1) read their log in words of their own.
+      if (!enc->priv_data || !FFAPI::av_opt_find(enc->priv_data, "rc_eq", nullptr, 0, 0)) {
+        enc->stats_in = FFAPI::av_strdup(contents.c_str());
+        return;
+      }
       AnsiString stats;
       String reason;
       if (!PassTwoStats(contents, enc, stats, reason))
@@ -2334,6 +2341,9 @@ String TCustomFFmpeg::EmptyOutputReason(Integer ARealOutputs) {
         if ((FJoinMode || ost->file_index == i) && ost->st && ost->st->codecpar->codec_type == wanted) {
           if (!first) first = ost;
           written += ost->packets_written;
+          // A first pass's product is its log: some encoders (libvpx) give
+          // no packet in that pass, only their statistics.
+          if (!ost->logfile_temporary.empty()) written += ost->frame_number;
         }
       if (first) {
         kind = wanted;

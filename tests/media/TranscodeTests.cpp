@@ -282,6 +282,7 @@ TEST_F(TranscodeTest, ASecondPassTakesTheLogItsFirstPassWrote) {
       {"a rate change into a variable-rate muxer", VideoOnly(), "out.mkv", {{u"r", u"30"}}, 50},
       {"a picture shorter than the source", shortPicture, "out.avi", {}, 25},
       {"a picture shorter than the source, into a variable-rate muxer", shortPicture, "out.mkv", {{u"r", u"30"}}, 25},
+      {"B-frames, which the encoder gives out late", VideoOnly(), "out.avi", {{u"bf", u"2"}}, 50},
   };
   for (const Case& c : cases) {
     const std::string in = Path("in.mkv"), out = Path(c.Output), prefix = Path("own");
@@ -298,6 +299,30 @@ TEST_F(TranscodeTest, ASecondPassTakesTheLogItsFirstPassWrote) {
     const size_t frames = static_cast<size_t>(std::count(log.begin(), log.end(), ';'));
     EXPECT_EQ(frames, c.Pictures) << c.Name;
     EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), frames) << c.Name;
+  }
+}
+
+// Encoders with a rate control of their own write their first pass's log in
+// their own words: the second pass hands it to them as it was written.
+TEST_F(TranscodeTest, ASecondPassHandsAnEncoderItsOwnKindOfLog) {
+  const std::string in = Path("in.mkv"), prefix = Path("own");
+  MakeClip(in, VideoOnly());
+  struct Case {
+    const char* Codec;
+    const char* Output;
+  } cases[] = {{"libvpx", "out.webm"}, {"libtheora", "out.ogv"}};
+  for (const Case& c : cases) {
+    if (!FFAPI::avcodec_find_encoder_by_name(c.Codec)) continue;
+    const std::string out = Path(c.Output);
+    for (const char16_t* pass : {u"1", u"2"}) {
+      TCustomFFmpeg conversion(2);
+      ASSERT_TRUE(OpenConversion(
+          conversion, in, {{u"vcodec", W(c.Codec)}, {u"b", u"200000"}, {u"pass", pass}, {u"passlogfile", W(prefix)}},
+          out))
+          << c.Codec;
+      EXPECT_TRUE(Converted(conversion)) << c.Codec << ", pass " << S(pass) << ": " << S(conversion.FatalMessage());
+    }
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 50u) << c.Codec;
   }
 }
 
