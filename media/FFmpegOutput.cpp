@@ -425,8 +425,10 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
 
 void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   AVCodecContext* enc = AOst->Enc();
-  // Joined segments feed the first one's encoder, which read the log.
-  if (TAVOutputStream* owner = AOst->master ? AOst->master : AOst; AFrame && owner->pass_log_frames > 0) {
+  // Joined segments feed the first one's encoder, which read the log or
+  // writes it.
+  TAVOutputStream* owner = AOst->master ? AOst->master : AOst;
+  if (AFrame && owner->pass_log_frames > 0) {
     ++owner->pass_log_pictures;
     const String unused = PassLogLengthReason(owner, false);
     if (!unused.empty()) Fail(unused);
@@ -436,12 +438,12 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   TPacketRef pkt;
   for (;;) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
-    if (ret == AVERROR_EOF && AOst->logfile >= 0 && enc->stats_out && AOst->logfile_last != enc->stats_out) {
+    if (ret == AVERROR_EOF && owner->logfile >= 0 && enc->stats_out && owner->logfile_last != enc->stats_out) {
       // Encoders with a rate control of their own (libvpx, libtheora) give
       // their first pass's statistics at the end, with no packet. A text
       // left from the last packet, written already, is not written twice.
-      AOst->logfile_last = enc->stats_out;
-      WritePassLog(AOst, enc->stats_out);
+      owner->logfile_last = enc->stats_out;
+      WritePassLog(owner, enc->stats_out);
     }
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Video encoding failed");
@@ -466,9 +468,9 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
     FFAPI::av_packet_unref(pkt.P);
-    if (AOst->logfile >= 0 && enc->stats_out) {
-      AOst->logfile_last = enc->stats_out;
-      WritePassLog(AOst, enc->stats_out);
+    if (owner->logfile >= 0 && enc->stats_out) {
+      owner->logfile_last = enc->stats_out;
+      WritePassLog(owner, enc->stats_out);
     }
   }
 }

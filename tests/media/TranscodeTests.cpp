@@ -992,6 +992,32 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   EXPECT_NE(std::find(fileIndexes.begin(), fileIndexes.end(), 2), fileIndexes.end());
 }
 
+// A join's segments share one encoder, whose first pass logs a line for
+// every picture of every segment: its second pass reads them all.
+TEST_F(TranscodeTest, ATwoPassJoinLogsEverySegment) {
+  std::vector<std::string> inputs;
+  for (const double seconds : {1.0, 1.6}) {
+    TClipSpec spec = VideoOnly();
+    spec.Seconds = seconds;
+    inputs.push_back(Dir + "/part" + std::to_string(inputs.size()) + ".mkv");
+    MakeClip(inputs.back(), spec);
+  }
+  const std::string out = Path("joined.avi"), prefix = Path("joined");
+  for (const char16_t* pass : {u"1", u"2"}) {
+    TCustomFFmpeg c(2);
+    for (const std::string& in : inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    for (const auto& [name, value] :
+         TExtOptions{{u"vcodec", u"mpeg4"}, {u"b", u"200000"}, {u"pass", pass}, {u"passlogfile", W(prefix)}})
+      c.SetExtOption(name, value);
+    ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+    c.SetupJoinOutputs();
+    EXPECT_TRUE(Converted(c)) << "pass " << S(pass);
+  }
+  const std::string log = qvTest::ReadFile(prefix + "-0.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), ';'), 25 + 40);
+  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 65u);
+}
+
 // A recording time that ends inside the first segment of a join ends the
 // run there: the later segments, whose times come after it, are not read
 // to their ends only to be dropped; a segment sought counts from there.
