@@ -309,14 +309,6 @@ void TForm1::StopJobClock() {
 
 void TForm1::ShowPreviewPanel(bool AShow) { PanelPlay->SetVisible(AShow); }
 
-// The preview's last frame goes: the picture panel is back as it was before
-// the batch, empty and ready for the player, not a hole in the player panel.
-void TForm1::ClearPreviewPanel() {
-  PanelPlay->SetVisible(true);
-  PanelPlay->Invalidate();
-  PanelPlay->Update();
-}
-
 // ---- commands ---------------------------------------------------------------------------
 
 void TForm1::ConnectDialogs() {
@@ -654,7 +646,7 @@ void TForm1::EndBatch() {
   PlayFinishSound();
   BatchRunning = false;
   Panel1->SetEnabled(true);
-  ClearPreviewPanel();
+  ShowPreviewPanel(false);
 }
 
 void TForm1::PlayFinishSound() {
@@ -680,7 +672,7 @@ void TForm1::StopClick(TObject*) {
   Timer2->SetEnabled(false);
   BatchRunning = false;
   FinalNoticeDue = false;
-  ClearPreviewPanel();
+  ShowPreviewPanel(false);
   ProgressBar1->SetPosition(0);
   // The batch is over: a busy message's hold on the panel ends with it,
   // though no terminate event may be left to come.

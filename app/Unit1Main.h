@@ -254,7 +254,6 @@ class TForm1 : public TForm, public IJobListHost {
   // the row's rectangle (client coordinates); empty when none.
   String FailReasonAt(const TPoint& APoint, TRect& ARowRect) const;
   void ListViewHintShow(TMessage& Message);
-  void ClearPreviewPanel();
   void FinishAuthoring();
   void ShowMessage(const String& AText);
   // Asks the desktop to open a web page or a mail address; says so when

@@ -32,6 +32,10 @@ void TForm1::BindPlayerEvents() {
 void TForm1::SplitVideoClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   if (!CheckAVLibs() || !Form3) return;
+  // The dialog's player binds SDL from the same folder, which one player
+  // binds at a time: this one lets it go until its next play. The dialog's
+  // lets it go as it closes.
+  Unit1Player::ReleaseSDL(Player);
   Form3->TrackBar1->SetSelStart(0);
   Form3->TrackBar1->SetSelEnd(0);
   Form3->OpenDialog1->SetFileName(String());

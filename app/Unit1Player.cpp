@@ -39,6 +39,10 @@ bool IsStopped(TZAZuzoru* APlayer) { return APlayer->PlayState() == psStop; }
 // when the encoder loaded the media libraries.
 bool LoadPlayer(TZAZuzoru* APlayer, const String& AFolder) { return APlayer->LoadAVLib(AFolder, true); }
 
+void ReleaseSDL(TZAZuzoru* APlayer) {
+  if (APlayer) APlayer->UnloadSDLLib();
+}
+
 bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters,
               Integer AVolume) {
   APlayer->SetVideoFilters(AVideoFilters);

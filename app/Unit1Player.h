@@ -36,6 +36,10 @@ bool IsStopped(TZAZuzoru* APlayer);
 // Loads the media libraries and SDL from the folder; false when they cannot
 // be loaded.
 bool LoadPlayer(TZAZuzoru* APlayer, const String& AFolder);
+// Stops the player and lets SDL's library go: a library file is bound by
+// one player at a time, so another player (the split dialog's) can load it.
+// The next LoadPlayer binds it again.
+void ReleaseSDL(TZAZuzoru* APlayer);
 // Opens a file into the window with the panel's drivers, the volume and the
 // filter text; false when it cannot be played.
 bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters,

@@ -156,6 +156,9 @@ void TForm3::FormShow(TObject*) {
 void TForm3::FormClose(TObject*, TCloseAction&) {
   DetachPlayerEvents();
   Player1->Stop(false);
+  // SDL's library is bound by one player at a time: the main window's
+  // player binds it again at its next play.
+  Player1->UnloadSDLLib();
   Panel5->Invalidate();
   TrackBar1->SetPosition(0);
 }

@@ -87,7 +87,7 @@ extern "C" {
   X(av_image_get_buffer_size) X(av_image_fill_arrays) X(av_get_bits_per_pixel)                         \
   X(av_rescale_q) X(av_rescale_q_rnd) X(av_rescale) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) \
   X(av_frame_get_buffer) X(av_frame_make_writable) X(av_frame_is_writable) X(av_frame_clone) X(av_frame_ref) \
-  X(av_frame_copy)                                                                                       \
+  X(av_frame_copy) X(av_frame_move_ref)                                                                  \
   X(av_frame_copy_props) X(av_strerror) X(av_audio_fifo_alloc) X(av_audio_fifo_free)                    \
   X(av_buffer_pool_init) X(av_buffer_pool_get) X(av_buffer_pool_uninit) X(av_buffer_unref)                \
   X(av_audio_fifo_write) X(av_audio_fifo_read) X(av_audio_fifo_size) X(av_channel_layout_default)       \

@@ -105,7 +105,6 @@ TCustomPlayer::~TCustomPlayer() {
   if (FPriv->OptionsInitialised && FFLoad::Loader()->Loaded(PlayerLibraries)) FFUtils::FreeOptions(FPriv->Options);
   FFPlay::FreeFlushPacket(FPriv->flush_pkt);
   delete FDecoder;
-  libsdl::ReleaseLoader(FPriv->SDLLoader);
   delete FPriv;
 }
 
@@ -138,9 +137,16 @@ bool TCustomPlayer::AVLibLoaded() const {
 // libraries until the hook returns, and cannot be ended and waited for
 // there (see Stop): they stay as they are.
 static bool RefusedOnSessionThread(TPlayerPrivate& p) {
-  if (!p.OnSessionThread()) return false;
-  p.Report(llError, u"the libraries cannot be unloaded from the player's own thread.", true);
-  return true;
+  if (p.OnSessionThread()) {
+    p.Report(llError, u"the libraries cannot be unloaded from the player's own thread.", true);
+    return true;
+  }
+  // Nor from what a switch of a stream serves while it waits on this thread.
+  if (p.InsideSwitch()) {
+    p.Report(llError, u"the libraries cannot be unloaded while a stream is being switched.", true);
+    return true;
+  }
+  return false;
 }
 
 void TCustomPlayer::UnloadAVLib() {
@@ -153,35 +159,31 @@ void TCustomPlayer::UnloadAVLib() {
 }
 
 bool TCustomPlayer::LoadSDLLib(const String& APath, const String& AFile) {
-  String error;
-  TSDLLoader* loader = libsdl::AcquireLoader(APath, AFile, error);
-  if (loader && loader == FPriv->SDLLoader) {
-    libsdl::ReleaseLoader(loader);  // this player holds it already
-    return true;
+  TSDLLoader& loader = *FPriv->SDLLoader;
+  // Another file replaces the one this player plays on: its session ends first.
+  if (loader.Loaded() && loader.LibFile() != libsdl::FullName(APath, AFile)) {
+    if (RefusedOnSessionThread(*FPriv)) return false;
+    Stop(true);
   }
-  if (FPriv->SDLLoader && RefusedOnSessionThread(*FPriv)) {
-    if (loader) libsdl::ReleaseLoader(loader);
-    return false;
-  }
-  if (FPriv->SDLLoader) UnloadSDLLib();
-  if (!loader) {
+  if (!loader.Load(APath, AFile)) {
+    // Refused as loaded elsewhere, the loader keeps what it had: a failed
+    // load leaves this player without SDL all the same.
+    loader.Unload();
     FPriv->SDL = TSDLEntries();
-    FPriv->SetLastErrMsg(error);
+    FPriv->SetLastErrMsg(loader.LastErrMsg());
     return false;
   }
-  FPriv->SDLLoader = loader;
-  FPriv->SDL = loader->Entries();
+  FPriv->SDL = loader.Entries();
   return true;
 }
 
-bool TCustomPlayer::SDLLibLoaded() const { return FPriv->SDLLoader && FPriv->SDLLoader->Loaded(); }
+bool TCustomPlayer::SDLLibLoaded() const { return FPriv->SDLLoader->Loaded(); }
 
 void TCustomPlayer::UnloadSDLLib() {
-  if (!FPriv->SDLLoader || RefusedOnSessionThread(*FPriv)) return;
+  if (!FPriv->SDLLoader->Loaded() || RefusedOnSessionThread(*FPriv)) return;
   Stop(true);
   FPriv->SDL = TSDLEntries();
-  libsdl::ReleaseLoader(FPriv->SDLLoader);
-  FPriv->SDLLoader = nullptr;
+  FPriv->SDLLoader->Unload();
 }
 
 Integer TCustomPlayer::opt_default(const String& opt, const String& arg) {
@@ -218,6 +220,12 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   // calling: not from a hook there.
   if (p.OnSessionThread()) {
     p.Report(llError, Format(u"%s: cannot be opened from the player's own thread", {AFileName}), true);
+    return false;
+  }
+  // Called from what a switch of a stream serves while it waits on this
+  // thread: the session is in the middle of the switch.
+  if (p.InsideSwitch()) {
+    p.Report(llError, Format(u"%s: cannot be opened while a stream is being switched", {AFileName}), true);
     return false;
   }
   // Ended by the open's end below at the latest, before a waiting Stop (a
@@ -451,7 +459,7 @@ void TCustomPlayer::Seek(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Int
   TVideoState* is;
   bool video;
   {
-    THostCallGuard session(*FPriv);
+    THostCallGuard session(*FPriv, u"Seek");
     is = session.Held() ? FPriv->SteerableState() : nullptr;
     if (!is || ATimeStamp == PlayerNoTime) return;
     Int64 target = ATimeStamp;
@@ -472,7 +480,7 @@ void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd
   TVideoState* is;
   bool video;
   {
-    THostCallGuard session(*FPriv);
+    THostCallGuard session(*FPriv, u"SeekDelta");
     is = session.Held() ? FPriv->SteerableState() : nullptr;
     if (!is) return;
     const Integer flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
@@ -493,7 +501,7 @@ void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd
 }
 
 void TCustomPlayer::Pause() {
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"Pause");
   TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is || is->paused) return;
   FFPlay::StreamTogglePause(is);
@@ -502,7 +510,7 @@ void TCustomPlayer::Pause() {
 }
 
 void TCustomPlayer::Resume() {
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"Resume");
   TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is || !is->paused) return;
   FFPlay::StreamTogglePause(is);
@@ -511,7 +519,7 @@ void TCustomPlayer::Resume() {
 }
 
 void TCustomPlayer::TogglePause() {
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"TogglePause");
   TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is) return;
   FFPlay::StreamTogglePause(is);
@@ -520,21 +528,23 @@ void TCustomPlayer::TogglePause() {
 }
 
 void TCustomPlayer::StepToNextFrame() {
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"StepToNextFrame");
   TVideoState* is = session.Held() ? FPriv->SteerableState() : nullptr;
   if (!is) return;
   if (is->paused) FFPlay::StreamTogglePause(is);
   if (!FPriv->Stepping.exchange(true)) FPriv->SetPlayState(psStep);
 }
 
+// A request the session's threads poll, and a redisplay: where the guard
+// gives up, on a thread the session outlives, they are asked all the same.
 void TCustomPlayer::FlushQueue() {
   THostCallGuard session(*FPriv);
-  if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr) is->flush_req = 1;
+  if (TVideoState* is = FPriv->VideoState) is->flush_req = 1;
 }
 
 void TCustomPlayer::ToggleAudioDisplay() {
   THostCallGuard session(*FPriv);
-  TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr;
+  TVideoState* is = FPriv->VideoState;
   if (!is) return;
   is->show_mode = (is->show_mode + 1) % 3;
   FFPlay::PushRedisplayEvent(is);
@@ -550,7 +560,7 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   if (!p.Frame) p.Frame = std::make_unique<TBitmap>();
   TBitmap* bitmap = p.Frame.get();
   APTS = -1;
-  THostCallGuard session(p);
+  THostCallGuard session(p, u"CurrentFrame");
   TVideoState* is = session.Held() ? p.VideoState.load() : nullptr;
   if (!is || !is->video_st || !is->video_dec) {
     bitmap->SetSize(0, 0);
@@ -663,8 +673,9 @@ void TCustomPlayer::SetMute(bool AValue) { FPriv->Mute = AValue; }
 void TCustomPlayer::SetAspectRatio(Single AValue) {
   if (AValue == FAspectRatio) return;
   FAspectRatio = AValue;
+  // Asked also where the guard gives up (see FlushQueue).
   THostCallGuard session(*FPriv);
-  if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr) FFPlay::PushRedisplayEvent(is);
+  if (TVideoState* is = FPriv->VideoState) FFPlay::PushRedisplayEvent(is);
 }
 
 void TCustomPlayer::SetFrameWidth(Integer AValue) {
@@ -697,7 +708,7 @@ void TCustomPlayer::SetForceFrameRate(const String& AValue) {
   if (!AValue.empty() && libs && FFAPI::av_parse_video_rate(&rate, StringToUTF8(AValue).c_str()) < 0)
     throw Exception(Format(u"Incorrect frame rate: %s", {AValue}));
   FForceFrameRate = AValue;
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"SetForceFrameRate");
   TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr;
   if (!is || !is->video_st || AValue.empty() || rate.num <= 0) return;
   const AVRational codec = is->video_dec->framerate.num > 0 ? is->video_dec->framerate : is->video_st->avg_frame_rate;
@@ -755,17 +766,17 @@ Integer TCustomPlayer::SubtitleStreamIndex() const {
 }
 
 void TCustomPlayer::SetAudioStreamIndex(Integer AValue) {
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"SetAudioStreamIndex");
   if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr; is && AValue != is->audio_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_AUDIO, AValue);
 }
 void TCustomPlayer::SetVideoStreamIndex(Integer AValue) {
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"SetVideoStreamIndex");
   if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr; is && AValue != is->video_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_VIDEO, AValue);
 }
 void TCustomPlayer::SetSubtitleStreamIndex(Integer AValue) {
-  THostCallGuard session(*FPriv);
+  THostCallGuard session(*FPriv, u"SetSubtitleStreamIndex");
   if (TVideoState* is = session.Held() ? FPriv->VideoState.load() : nullptr; is && AValue != is->subtitle_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_SUBTITLE, AValue);
 }

@@ -7,6 +7,7 @@
 
 #include "core/Format.h"
 #include "core/Utf.h"
+#include "core/ScopeGuard.h"
 #include "media/FFPlayPrivate.h"
 
 namespace {
@@ -164,6 +165,11 @@ void UpdateSampleDisplay(TVideoState* is, const int16_t* samples, Integer size) 
 
 void SDLCALL AudioCallback(void* opaque, Uint8* stream, int len) {
   auto* is = static_cast<TVideoState*>(opaque);
+  // Counted before the closing flag is read: the close sets the flag before
+  // it waits for the count to fall to 0 (StreamComponentClose).
+  ++is->audio_callbacks;
+  const auto uncount = ScopeExit([is] { --is->audio_callbacks; });
+  if (is->audio_closing) return;
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
   const TSessionThreadMark mark(p, AVMEDIA_TYPE_AUDIO);

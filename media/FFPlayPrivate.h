@@ -222,6 +222,14 @@ struct TVideoState {
   // next video thread is made.
   std::atomic<int> video_ended{0};
   std::atomic<int> flush_req{0};
+  // Set as the video or subtitle thread returns, after all it hands the
+  // host; cleared as the stream's next thread is made.
+  std::atomic<int> video_thread_done{0};
+  std::atomic<int> subtitle_thread_done{0};
+  // The audio callbacks under way, and set while the device closes: the
+  // callbacks that come meanwhile return at once, calling nothing.
+  std::atomic<int> audio_callbacks{0};
+  std::atomic<int> audio_closing{0};
   // The slot on screen; the play thread changes it under shown_lock.
   Integer pictq_cindex = 0;
   // The ring hands the slot on screen back to the video thread as soon as
@@ -265,7 +273,8 @@ struct TPlayerPrivate {
   // The picture size raw inputs are asked for: the one the host set.
   Integer RequestedFrameWidth() const { return Owner->FRequestedFrameWidth; }
   Integer RequestedFrameHeight() const { return Owner->FRequestedFrameHeight; }
-  TSDLLoader* SDLLoader = nullptr;
+  // The player's own: a library file is bound by one loader at a time.
+  const std::unique_ptr<TSDLLoader> SDLLoader{new TSDLLoader};
   TSDLEntries SDL;
   bool AutoLoadSDL = false;
   TFFOptions Options;
@@ -303,6 +312,12 @@ struct TPlayerPrivate {
   // The type (an AVMediaType) of the stream whose thread a switch is ending
   // under the session lock, AVMEDIA_TYPE_UNKNOWN when none.
   std::atomic<Integer> ClosingStream{AVMEDIA_TYPE_UNKNOWN};
+  // The thread running that switch, 0 when none. On the host's thread the
+  // switch serves the host's calls while it waits (the thread it ends may
+  // be handing the host a log line): a call of the player served there
+  // finds the session in the middle of the switch.
+  std::atomic<Cardinal> SwitchingThread{0};
+  bool InsideSwitch() const { return SwitchingThread == GetCurrentThreadId(); }
   AVPacket* flush_pkt = nullptr;
 
   // Set as the component is destroyed: no hook of the host is called after
@@ -426,10 +441,12 @@ class TSessionGuard {
 // for the session lock as TSessionGuard does. A switch of a stream holds
 // that lock while it waits for the thread of the old stream to end: a call
 // from a hook on that very thread would wait for the switch that waits for
-// it, so there the guard gives up (Held() false) and the call does nothing.
+// it, and one served by the switch's own wait would find the session half
+// switched. There the guard gives up (Held() false); a call that cannot be
+// carried out without the lock names itself (ACall) and is reported.
 class THostCallGuard {
  public:
-  explicit THostCallGuard(TPlayerPrivate& AP);
+  explicit THostCallGuard(TPlayerPrivate& AP, const char16_t* ACall = nullptr);
   ~THostCallGuard() {
     if (FHeld) FLock.Release();
   }

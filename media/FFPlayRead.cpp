@@ -369,17 +369,29 @@ int SDLCALL ReadThread(void* arg) {
   return 0;
 }
 
+// Waits until the condition holds when called on the host's thread, and
+// serves the host's calls meanwhile; elsewhere it returns at once. A switch
+// of a stream ends the stream's thread from the host's thread: that thread
+// may be handing the host a log line, or a hook's call, and wait for it.
+void WaitServingHost(const std::function<bool()>& ADone) {
+  if (GetCurrentThreadId() != MainThreadID()) return;
+  while (!ADone()) CheckSynchronize(1);
+}
+
 // Aborts the thread's queue, wakes it where it waits for room in its ring,
-// waits for its end and frees the queue.
+// waits for its end (ADone set as it returns) and frees the queue.
 void EndDecoderThread(TVideoState* is, TPacketQueue& q, SDL_mutex* mutex, SDL_cond* cond, SDL_Thread*& tid,
-                      std::atomic<int>* changed) {
+                      const std::atomic<int>& ADone, std::atomic<int>* changed) {
   TPlayerPrivate& p = is->Owner->Priv();
   PacketQueueAbort(p.SDL, q);
   p.SDL.SDL_LockMutex(mutex);
   if (changed) *changed = 1;
   p.SDL.SDL_CondSignal(cond);
   p.SDL.SDL_UnlockMutex(mutex);
-  if (tid) p.SDL.SDL_WaitThread(tid, nullptr);
+  if (tid) {
+    WaitServingHost([&ADone] { return ADone != 0; });
+    p.SDL.SDL_WaitThread(tid, nullptr);
+  }
   tid = nullptr;
   PacketQueueEnd(p.SDL, q, p.flush_pkt);
 }
@@ -524,7 +536,14 @@ void StartVideoComponent(TVideoState* is, AVStream* st, AVCodecContext* dec, Int
   PacketQueueInit(p.SDL, is->videoq);
   PacketQueuePut(p.SDL, is->videoq, p.flush_pkt, p.flush_pkt);
   is->video_stream = stream_index;
-  is->video_tid = p.SDL.SDL_CreateThread(VideoThread, is);
+  is->video_thread_done = 0;
+  is->video_tid = p.SDL.SDL_CreateThread(
+      [](void* arg) -> int {
+        const int ret = VideoThread(arg);
+        static_cast<TVideoState*>(arg)->video_thread_done = 1;
+        return ret;
+      },
+      is);
 }
 
 void StartSubtitleComponent(TVideoState* is, AVStream* st, Integer stream_index) {
@@ -533,7 +552,14 @@ void StartSubtitleComponent(TVideoState* is, AVStream* st, Integer stream_index)
   PacketQueueInit(p.SDL, is->subtitleq);
   PacketQueuePut(p.SDL, is->subtitleq, p.flush_pkt, p.flush_pkt);
   is->subtitle_stream = stream_index;
-  is->subtitle_tid = p.SDL.SDL_CreateThread(SubtitleThread, is);
+  is->subtitle_thread_done = 0;
+  is->subtitle_tid = p.SDL.SDL_CreateThread(
+      [](void* arg) -> int {
+        const int ret = SubtitleThread(arg);
+        static_cast<TVideoState*>(arg)->subtitle_thread_done = 1;
+        return ret;
+      },
+      is);
 }
 
 }  // namespace
@@ -650,16 +676,20 @@ void StreamComponentClose(TVideoState* is, Integer stream_index) {
   switch (type) {
     case AVMEDIA_TYPE_AUDIO:
       PacketQueueAbort(p.SDL, is->audioq);
+      // SDL's close waits for the callback under way, serving nothing.
+      is->audio_closing = 1;
+      WaitServingHost([is] { return is->audio_callbacks == 0; });
       p.SDL.SDL_CloseAudio();
+      is->audio_closing = 0;
       PacketQueueEnd(p.SDL, is->audioq, p.flush_pkt);
       FFAPI::swr_free(&is->reformat_ctx);
       is->audio_frame_pending = is->audio_swr_pending = false;
       break;
     case AVMEDIA_TYPE_VIDEO:
-      EndDecoderThread(is, is->videoq, is->pictq_mutex, is->pictq_cond, is->video_tid, nullptr);
+      EndDecoderThread(is, is->videoq, is->pictq_mutex, is->pictq_cond, is->video_tid, is->video_thread_done, nullptr);
       break;
     case AVMEDIA_TYPE_SUBTITLE:
-      EndDecoderThread(is, is->subtitleq, is->subpq_mutex, is->subpq_cond, is->subtitle_tid,
+      EndDecoderThread(is, is->subtitleq, is->subpq_mutex, is->subpq_cond, is->subtitle_tid, is->subtitle_thread_done,
                        &is->subtitle_stream_changed);
       break;
     default: break;
@@ -706,11 +736,14 @@ bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index) {
   if (p.OnStreamThread(codec_type)) return fail(u"the stream cannot be switched from its own thread.");
   TSessionGuard streams(is->stream_lock);
   // The old stream's thread ends under the session lock: a hook on it that
-  // calls the host's player meanwhile gives up the lock (THostCallGuard).
+  // calls the host's player meanwhile gives up the lock, and so does a call
+  // that the wait serves on this thread (THostCallGuard).
   auto closeCurrent = [&p, is, codec_type, current] {
     p.ClosingStream = codec_type;
+    p.SwitchingThread = GetCurrentThreadId();
     if (p.OnStreamClosing) p.OnStreamClosing();
     StreamComponentClose(is, current);
+    p.SwitchingThread = 0;
     p.ClosingStream = AVMEDIA_TYPE_UNKNOWN;
   };
   if (index == -1) {

@@ -63,7 +63,15 @@ void AcquireServingMainThread(TCriticalSection& ALock) {
 
 TSessionGuard::TSessionGuard(TCriticalSection& ALock) : FLock(ALock) { AcquireServingMainThread(FLock); }
 
-THostCallGuard::THostCallGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
+THostCallGuard::THostCallGuard(TPlayerPrivate& AP, const char16_t* ACall) : FLock(AP.SessionLock) {
+  auto giveUp = [this, &AP, ACall] {
+    FHeld = false;
+    if (ACall) AP.Report(llError, Format(u"%s: cannot be called while a stream is being switched", {ACall}), true);
+  };
+  if (AP.InsideSwitch()) {
+    giveUp();
+    return;
+  }
   if (!AP.OnSessionThread()) {
     AcquireServingMainThread(FLock);
     return;
@@ -73,7 +81,7 @@ THostCallGuard::THostCallGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
   while (!FLock.TryEnter()) {
     const Integer closing = AP.ClosingStream;
     if (closing != AVMEDIA_TYPE_UNKNOWN && AP.OnStreamThread(closing)) {
-      FHeld = false;
+      giveUp();
       return;
     }
     Sleep(1);

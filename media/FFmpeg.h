@@ -553,9 +553,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist);
   void SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist);
   // Builds the stream's filter graph when it has filters (a chain, the
-  // deinterlacer, the display's turn); a failure raises with its reason.
+  // display's turn); a failure raises with its reason.
   void OpenVideoFilters(TAVOutputStream* ost, TAVInputStream* ist);
-  Int64 PassLogSourceFrames(TAVOutputStream* ost);
   void OpenPassLog(TAVOutputStream* ost);
   void OpenEncoders();
   void OpenDecoders();
@@ -636,6 +635,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   bool DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame);
+  // The decoder's next frame as avcodec_receive_frame gives it; with
+  // deinterlacing, a video stream's next picture deinterlaced.
+  int ReceiveDecodedFrame(TAVInputStream* AIst, AVFrame* AFrame);
+  bool OpenDeinterlacer(TAVInputStream* AIst, const AVFrame* AFrame);
   void PaceRealTime(const TAVInputStream* AIst);
 };
 

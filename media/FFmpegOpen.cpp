@@ -986,8 +986,7 @@ double PassTwoCeiling(const AVCodecContext* AEncoder, int AType) {
 
 }  // namespace
 
-bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, Int64 ASourceFrames, AnsiString& AStats,
-                  String& AReason) {
+bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, AnsiString& AStats, String& AReason) {
   AStats.assign(ALog.c_str());
   AReason.clear();
   auto refuse = [&](const String& AWhy) {
@@ -1028,11 +1027,6 @@ bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, Int64
     if (type != AV_PICTURE_TYPE_S) constBits += static_cast<uint64_t>(mv) + static_cast<uint64_t>(misc);
     if (AEncoder) leastBits += (double(itex) + ptex + 1) * q / PassTwoCeiling(AEncoder, type) + mv + misc;
   }
-  if (ASourceFrames > 0 && (static_cast<Int64>(entries) * 10 < ASourceFrames * 9 - 20 ||
-                            static_cast<Int64>(entries) * 10 > ASourceFrames * 11 + 20))
-    return refuse(Format(u"it holds %d frames for about %d of the source",
-                         {static_cast<Integer>(std::min<size_t>(entries, MaxInt)),
-                          static_cast<Integer>(std::min<Int64>(ASourceFrames, MaxInt))}));
   if (!AEncoder) return true;
   // The rate control fails when the bit rate cannot carry the log's frames
   // even at its coarsest quantiser, and libavcodec 5.1 then frees its rate

@@ -425,11 +425,26 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
 
 void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   AVCodecContext* enc = AOst->Enc();
+  // Joined segments feed the first one's encoder, which read the log or
+  // writes it.
+  TAVOutputStream* owner = AOst->master ? AOst->master : AOst;
+  if (AFrame && owner->pass_log_frames > 0) {
+    ++owner->pass_log_pictures;
+    const String unused = PassLogLengthReason(owner, false);
+    if (!unused.empty()) Fail(unused);
+  }
   const int sent = FFAPI::avcodec_send_frame(enc, AFrame);
   if (sent < 0 && !(sent == AVERROR_EOF && !AFrame)) Fail(u"Video encoding failed");
   TPacketRef pkt;
   for (;;) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
+    if (ret == AVERROR_EOF && owner->logfile >= 0 && enc->stats_out && owner->logfile_last != enc->stats_out) {
+      // Encoders with a rate control of their own (libvpx, libtheora) give
+      // their first pass's statistics at the end, with no packet. A text
+      // left from the last packet, written already, is not written twice.
+      owner->logfile_last = enc->stats_out;
+      WritePassLog(owner, enc->stats_out);
+    }
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Video encoding failed");
     pkt.P->stream_index = AOst->index;
@@ -453,13 +468,128 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
     FFAPI::av_packet_unref(pkt.P);
-    if (AOst->logfile >= 0 && enc->stats_out) WritePassLog(AOst, enc->stats_out);
+    if (owner->logfile >= 0 && enc->stats_out) {
+      owner->logfile_last = enc->stats_out;
+      WritePassLog(owner, enc->stats_out);
+    }
   }
 }
 
-// Deinterlacing is no step here: it is a filter of the filter graph
-// (see ConfigureVideoFilters), as the library's deinterlacer reads the
-// neighbouring pictures, so the input hooks see the decoded picture.
+// ---- deinterlacing, before the input hooks
+
+TAVInputStream::~TAVInputStream() {
+  FreeDeinterlacer();
+  if (deint_next) FFAPI::av_frame_free(&deint_next);
+}
+
+void TAVInputStream::FreeDeinterlacer() {
+  if (deint_graph) FFAPI::avfilter_graph_free(&deint_graph);
+  deint_graph = nullptr;
+  deint_source = deint_sink = nullptr;
+  deint_draining = false;
+}
+
+// The library's deinterlacer stands in for the removed picture call. It
+// gives one picture for each it takes, in the picture's own format and
+// size, so that the hooks and the outputs get the pictures they would
+// have got from the decoder.
+bool TCustomFFmpeg::OpenDeinterlacer(TAVInputStream* AIst, const AVFrame* AFrame) {
+  AIst->FreeDeinterlacer();
+  AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
+  if (!graph) return false;
+  AIst->deint_graph = graph;
+  AVRational sar = AFrame->sample_aspect_ratio;
+  if (sar.num <= 0 || sar.den <= 0) sar = AVRational{0, 1};
+  char args[256];
+  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", AFrame->width,
+                AFrame->height, AFrame->format, AIst->st->time_base.num, AIst->st->time_base.den, sar.num, sar.den);
+  AVFilterContext* yadif = nullptr;
+  const AVFilter* deint = FFAPI::avfilter_get_by_name("yadif");
+  int ret = deint ? 0 : AVERROR_FILTER_NOT_FOUND;
+  if (ret >= 0)
+    ret = FFAPI::avfilter_graph_create_filter(&AIst->deint_source, FFAPI::avfilter_get_by_name("buffer"), "in", args,
+                                              nullptr, graph);
+  if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&yadif, deint, "deint", nullptr, nullptr, graph);
+  if (ret >= 0)
+    ret = FFAPI::avfilter_graph_create_filter(&AIst->deint_sink, FFAPI::avfilter_get_by_name("buffersink"), "out",
+                                              nullptr, nullptr, graph);
+  // A format the deinterlacer does not read is converted for it and back.
+  const AVPixelFormat formats[] = {static_cast<AVPixelFormat>(AFrame->format), AV_PIX_FMT_NONE};
+  if (ret >= 0)
+    ret = FFAPI::av_opt_set_bin(AIst->deint_sink, "pix_fmts", reinterpret_cast<const uint8_t*>(formats),
+                                sizeof(AVPixelFormat), AV_OPT_SEARCH_CHILDREN);
+  if (ret >= 0) ret = FFAPI::avfilter_link(AIst->deint_source, 0, yadif, 0);
+  if (ret >= 0) ret = FFAPI::avfilter_link(yadif, 0, AIst->deint_sink, 0);
+  if (ret >= 0) ret = FFAPI::avfilter_graph_config(graph, nullptr);
+  if (ret < 0) {
+    AIst->FreeDeinterlacer();
+    return false;
+  }
+  AIst->deint_width = AFrame->width;
+  AIst->deint_height = AFrame->height;
+  AIst->deint_format = AFrame->format;
+  return true;
+}
+
+int TCustomFFmpeg::ReceiveDecodedFrame(TAVInputStream* AIst, AVFrame* AFrame) {
+  AVCodecContext* dec = AIst->dec_ctx;
+  if (!Fdo_deinterlace || AIst->st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || AIst->deint_failed)
+    return FFAPI::avcodec_receive_frame(dec, AFrame);
+  for (;;) {
+    // A deinterlaced picture waiting in the deinterlacer comes first.
+    if (AIst->deint_graph) {
+      const int out = FFAPI::av_buffersink_get_frame(AIst->deint_sink, AFrame);
+      if (out >= 0) {
+        // The deinterlacer counts in half the stream's time base.
+        if (AFrame->pts != NoPts)
+          AFrame->pts = FFAPI::av_rescale_q(AFrame->pts, FFAPI::av_buffersink_get_time_base(AIst->deint_sink),
+                                            AIst->st->time_base);
+        return 0;
+      }
+      // Drained: every picture it held is out.
+      if (out != AVERROR(EAGAIN)) AIst->FreeDeinterlacer();
+    }
+    int ret = 0;
+    if (AIst->deint_next) {
+      FFAPI::av_frame_move_ref(AFrame, AIst->deint_next);
+      FFAPI::av_frame_free(&AIst->deint_next);
+    } else {
+      ret = FFAPI::avcodec_receive_frame(dec, AFrame);
+    }
+    if (ret == AVERROR_EOF && AIst->deint_graph && !AIst->deint_draining) {
+      // The decoder is empty: the deinterlacer gives up what it holds.
+      AIst->deint_draining = true;
+      if (FFAPI::av_buffersrc_add_frame_flags(AIst->deint_source, nullptr, 0) >= 0) continue;
+    }
+    if (ret < 0) return ret;
+    if (AIst->deint_graph && (AFrame->width != AIst->deint_width || AFrame->height != AIst->deint_height ||
+                              AFrame->format != AIst->deint_format)) {
+      // A new size or format: the old deinterlacer gives up what it holds
+      // first, and the picture waits for one of its own.
+      AIst->deint_next = FFAPI::av_frame_alloc();
+      if (!AIst->deint_next) Fail(u"Could not alloc buffer.");
+      FFAPI::av_frame_move_ref(AIst->deint_next, AFrame);
+      AIst->deint_draining = true;
+      if (FFAPI::av_buffersrc_add_frame_flags(AIst->deint_source, nullptr, 0) >= 0) continue;
+      FFAPI::av_frame_move_ref(AFrame, AIst->deint_next);
+      FFAPI::av_frame_free(&AIst->deint_next);
+      AIst->FreeDeinterlacer();
+    }
+    if ((AIst->deint_graph || OpenDeinterlacer(AIst, AFrame)) &&
+        FFAPI::av_buffersrc_add_frame_flags(AIst->deint_source, AFrame, AV_BUFFERSRC_FLAG_KEEP_REF) >= 0) {
+      FFAPI::av_frame_unref(AFrame);
+      continue;
+    }
+    // The picture goes on as it was decoded, and so do the stream's next.
+    Log(this, llError, u"Deinterlacing failed.");
+    AIst->deint_failed = true;
+    AIst->FreeDeinterlacer();
+    return 0;
+  }
+}
+
+// With deinterlacing the picture comes deinterlaced (see
+// ReceiveDecodedFrame), so the hooks see what the outputs get.
 void TCustomFFmpeg::PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame) {
   ++AIst->frame_number;
   const bool hooks = Assigned(FOnInputFrameHook) || Assigned(FOnInputVideoHook) || FFirstHook;
@@ -1071,9 +1201,8 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
   const AVCodecParameters* par = AIst->st->codecpar;
   AVRational sar = AIst->st->sample_aspect_ratio.num ? AIst->st->sample_aspect_ratio : par->sample_aspect_ratio;
   if (!sar.num) sar = AVRational{0, 1};
-  String chain = AOst->avfilter;
-  // The library's deinterlacer stands in for the removed picture call.
-  if (Fdo_deinterlace) chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
+  // Pictures come here deinterlaced already (see ReceiveDecodedFrame).
+  const String chain = AOst->avfilter;
   String library;
   FreeNativeStages(AOst);
   String splitError;

@@ -10,6 +10,7 @@
 #include "media/FFAPI.h"
 
 struct AVFilterGraph;
+struct AVFrame;
 struct AVFilterContext;
 class TNativeVideoStage;
 struct AVCodecContext;
@@ -24,11 +25,9 @@ Int64 ParseTimeOrDie(const String& AContext, const String& AText, bool ADuration
 void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName);
 // The statistics that an encoder's second pass reads from a first pass's
 // log: its text up to the first NUL byte, checked as the encoder will read
-// it: every field of every frame, the frame count against ASourceFrames
-// (when above 0) and, with AEncoder, whether its bit rate can carry the
-// frames. False with the reason in AReason otherwise.
-bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, Int64 ASourceFrames, AnsiString& AStats,
-                  String& AReason);
+// it: every field of every frame and, with AEncoder, whether its bit rate
+// can carry the frames. False with the reason in AReason otherwise.
+bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, AnsiString& AStats, String& AReason);
 
 // The sample aspect ratio that shows a picture of AWidth x AHeight at the
 // frame aspect ratio, as the nearest fraction with terms up to 255.
@@ -39,6 +38,10 @@ AVRational SampleAspectOf(double AFrameAspect, Integer AWidth, Integer AHeight);
 void SetChannels(AVCodecContext* AContext, Integer AChannels, Int64 ALayout);
 
 struct TAVInputStream {
+  TAVInputStream() = default;
+  ~TAVInputStream();
+  TAVInputStream(const TAVInputStream&) = delete;
+  TAVInputStream& operator=(const TAVInputStream&) = delete;
   Integer file_index = 0;
   AVStream* st = nullptr;
   // The channel count its sound is decoded to as a disc title's name asks;
@@ -128,6 +131,21 @@ struct TAVInputStream {
   // Whether the places in the stream's index rise with its times; -1 until
   // looked at.
   Integer index_in_order = -1;
+  // With deinterlacing, the video stream's deinterlacer (see
+  // TCustomFFmpeg::ReceiveDecodedFrame), made for the size and format of
+  // its pictures. It reads the picture after the one it gives out, so it
+  // holds one back until the next comes or its end is sent (draining).
+  AVFilterGraph* deint_graph = nullptr;
+  AVFilterContext* deint_source = nullptr;
+  AVFilterContext* deint_sink = nullptr;
+  Integer deint_width = 0, deint_height = 0, deint_format = -1;
+  bool deint_draining = false;
+  // The deinterlacer failed: the stream's pictures go on as decoded.
+  bool deint_failed = false;
+  // A picture of a new size or format, waiting for the deinterlacer of the
+  // old one to give up what it holds.
+  AVFrame* deint_next = nullptr;
+  void FreeDeinterlacer();
 };
 
 struct TAVOutputStream {
@@ -209,6 +227,12 @@ struct TAVOutputStream {
   int logfile = -1;
   std::string logfile_buffer;
   std::string logfile_name, logfile_temporary;
+  // The encoder's statistics text last written to the log.
+  std::string logfile_last;
+  // A second pass: the frames of the log it reads, and the pictures handed
+  // to the encoder so far (see PassLogLengthReason).
+  Int64 pass_log_frames = 0;
+  Int64 pass_log_pictures = 0;
   // The clearing packet of the last DVB subtitle, written when its time comes.
   AVPacket* pending_clear = nullptr;
   // The memory of a raw video encoder's packets, reused from frame to frame
@@ -234,6 +258,12 @@ void WritePassLog(TAVOutputStream* AOst, const char* AText);
 // each over its name: empty, or why a log could not be written (all stay
 // under their own names then, and the logs of earlier runs stay too).
 String KeepPassLogs(const std::vector<std::vector<TAVOutputStream*>>& AStreams);
+// Empty, or why a second pass's log is not the first pass's of the same
+// job: that pass wrote a frame for each picture it encoded, so its log
+// holds as many frames as the second pass encodes pictures. The log must
+// not run out (AFinal false, checked before each picture) nor, once the
+// pass is over (AFinal true), hold far more frames than it encoded.
+String PassLogLengthReason(const TAVOutputStream* AOst, bool AFinal);
 // Closes and removes a log that is not kept (a failed or stopped pass).
 void DropPassLog(TAVOutputStream* AOst);
 

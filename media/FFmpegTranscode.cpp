@@ -611,7 +611,7 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
 }
 
 void TCustomFFmpeg::OpenVideoFilters(TAVOutputStream* ost, TAVInputStream* ist) {
-  if (!FEnableFilter && !ost->has_filter_chain && !Fdo_deinterlace && FFUtils::UprightFilters(ist->st).empty()) return;
+  if (!FEnableFilter && !ost->has_filter_chain && FFUtils::UprightFilters(ist->st).empty()) return;
   // The message names what the filters reported, never an earlier failure.
   const String earlier = FLastErrMsg;
   FLastErrMsg.clear();
@@ -625,25 +625,6 @@ void TCustomFFmpeg::OpenVideoFilters(TAVOutputStream* ost, TAVInputStream* ist) 
     Fail(u"The video stream of \"" + NameOf(Finput_files[ist->file_index].ctx) + u"\" holds no picture.");
   FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
   Fail(FLastErrMsg);
-}
-
-// The frames a second pass will encode, from the stated length of the source
-// and the encoder's frame rate; 0 when a cut, a seek or an offset of the
-// input leaves that unknown.
-Int64 TCustomFFmpeg::PassLogSourceFrames(TAVOutputStream* ost) {
-  const AVCodecContext* enc = ost->Enc();
-  if (enc->codec_type != AVMEDIA_TYPE_VIDEO || FJoinMode || Fcopy_ts || Fstart_time != 0 ||
-      Frecording_time != std::numeric_limits<Int64>::max())
-    return 0;
-  const TAVInputStream* ist = Finput_streams[ost->source_index];
-  const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
-  if (!ic || ic->duration == NoPts || ic->duration <= 0) return 0;
-  const Int64 unmoved = ic->start_time != NoPts ? -ic->start_time : 0;
-  if (Finput_files_ts_offset[ist->file_index] != unmoved) return 0;
-  AVRational fps = enc->framerate;
-  if (fps.num <= 0 || fps.den <= 0) fps = AVRational{enc->time_base.den, enc->time_base.num};
-  if (fps.num <= 0 || fps.den <= 0) return 0;
-  return FFAPI::av_rescale_q(ic->duration, AV_TIME_BASE_Q, AVRational{fps.den, fps.num});
 }
 
 namespace {
@@ -697,6 +678,21 @@ String KeepPassLogs(const std::vector<std::vector<TAVOutputStream*>>& AStreams) 
   return String();
 }
 
+String PassLogLengthReason(const TAVOutputStream* AOst, bool AFinal) {
+  const Int64 frames = AOst->pass_log_frames, pictures = AOst->pass_log_pictures;
+  if (frames <= 0) return String();
+  String why;
+  if (!AFinal && pictures > frames)
+    why = Format(u"it holds %d frames, fewer than the source", {static_cast<Integer>(std::min<Int64>(frames, MaxInt))});
+  // Frames a little off are some other pass's of nearly the same pictures,
+  // which the rate control still spreads well.
+  else if (AFinal && frames * 10 > pictures * 11 + 20)
+    why = Format(u"it holds %d frames for %d of the source", {static_cast<Integer>(std::min<Int64>(frames, MaxInt)),
+                                                              static_cast<Integer>(std::min<Int64>(pictures, MaxInt))});
+  if (why.empty()) return why;
+  return Format(u"Unusable log file \"%s\" for pass-2 encoding: %s", {FileNameToString(AOst->logfile_name), why});
+}
+
 void DropPassLog(TAVOutputStream* AOst) {
   if (AOst->logfile >= 0) ::close(AOst->logfile);
   AOst->logfile = -1;
@@ -729,11 +725,23 @@ void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
       if (r == -12)
         Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {shown}));
       if (r != 0) Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {shown}));
+      // Only the rate control of the library's own encoders (those with a
+      // rate equation) reads the frame lines checked here; the others
+      // (libvpx, libtheora, ffv1) read their log in words of their own.
+      if (!enc->priv_data || !FFAPI::av_opt_find(enc->priv_data, "rc_eq", nullptr, 0, 0)) {
+        enc->stats_in = FFAPI::av_strdup(contents.c_str());
+        return;
+      }
       AnsiString stats;
       String reason;
-      if (!PassTwoStats(contents, enc, PassLogSourceFrames(ost), stats, reason))
+      if (!PassTwoStats(contents, enc, stats, reason))
         Fail(Format(u"Unusable log file \"%s\" for pass-2 encoding: %s", {shown, reason}));
       enc->stats_in = FFAPI::av_strdup(stats.c_str());
+      // Whose log it is shows only in the pictures the pass encodes: the
+      // source's stated length and rate do not tell how many the first
+      // pass had (a variable-rate output takes each picture once).
+      ost->logfile_name = name;
+      ost->pass_log_frames = static_cast<Int64>(std::count(stats.begin(), stats.end(), ';'));
     }
   }
 }
@@ -1323,8 +1331,8 @@ bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, A
     Fail(text);
   }
   // Broadcast captures hold many such damaged pictures: the run goes on,
-  // and the line is a warning, as the output may show the damage.
-  if (Fverbose >= 0) Log(this, llWarning, text);
+  // and the line is one of the run's details, not a warning for each.
+  if (Fverbose >= 0) Log(this, llVerbose, text);
   return true;
 }
 
@@ -2032,7 +2040,7 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
   Integer drainErrors = 0;
   constexpr Integer MaxDrainErrors = 64;
   for (;;) {
-    ret = FFAPI::avcodec_receive_frame(dec, frame);
+    ret = ReceiveDecodedFrame(AIst, frame);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) {
       NoteDecoded(AIst, nullptr);
@@ -2359,6 +2367,13 @@ void TCustomFFmpeg::FinishRun() {
       RecordFatal(empty);
     }
   }
+  for (const TAVOutputStream* ost : Fost_table) {
+    if (!FFinished) break;
+    const String unused = PassLogLengthReason(ost, true);
+    if (unused.empty()) continue;
+    FFinished = false;
+    RecordFatal(unused);
+  }
   if (FFinished) {
     const String failure = KeepPassLogs(Foutput_streams_for_file);
     if (!failure.empty()) {
@@ -2379,6 +2394,9 @@ String TCustomFFmpeg::EmptyOutputReason(Integer ARealOutputs) {
         if ((FJoinMode || ost->file_index == i) && ost->st && ost->st->codecpar->codec_type == wanted) {
           if (!first) first = ost;
           written += ost->packets_written;
+          // A first pass's product is its log: some encoders (libvpx) give
+          // no packet in that pass, only their statistics.
+          if (!ost->logfile_temporary.empty()) written += ost->frame_number;
         }
       if (first) {
         kind = wanted;

@@ -1,7 +1,6 @@
 #include "media/libsdl.h"
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,25 +12,15 @@
 
 namespace {
 
-struct TShared {
-  TSDLLoader* Loader;
-  Integer Users;
-};
-
 struct TSDLGlobals {
   TCriticalSection Lock;
   // The files bound by some loader.
   std::vector<String> Loaded;
-  std::map<String, TShared> Shared;
 };
 
 TSDLGlobals& Globals() {
   static TSDLGlobals* globals = new TSDLGlobals;  // outlives every player, also at exit
   return *globals;
-}
-
-String FullName(const String& APath, const String& AFile) {
-  return APath.empty() ? AFile : IncludeTrailingPathDelimiter(APath) + AFile;
 }
 
 bool Listed(const String& AName) {
@@ -48,34 +37,8 @@ const char16_t* const DefaultLibName = u"libSDL-1.2.so.0";
 
 TCriticalSection& SDLLock() { return Globals().Lock; }
 
-TSDLLoader* AcquireLoader(const String& APath, const String& AFile, String& AErrMsg) {
-  std::lock_guard guard(SDLLock());
-  const String name = FullName(APath, AFile);
-  auto it = Globals().Shared.find(name);
-  if (it != Globals().Shared.end()) {
-    ++it->second.Users;
-    return it->second.Loader;
-  }
-  auto* loader = new TSDLLoader;
-  if (!loader->Load(APath, AFile)) {
-    AErrMsg = loader->LastErrMsg();
-    delete loader;
-    return nullptr;
-  }
-  Globals().Shared[name] = {loader, 1};
-  return loader;
-}
-
-void ReleaseLoader(TSDLLoader* ALoader) {
-  if (!ALoader) return;
-  std::lock_guard guard(SDLLock());
-  for (auto it = Globals().Shared.begin(); it != Globals().Shared.end(); ++it)
-    if (it->second.Loader == ALoader) {
-      if (--it->second.Users > 0) return;
-      Globals().Shared.erase(it);
-      break;
-    }
-  delete ALoader;
+String FullName(const String& APath, const String& AFile) {
+  return APath.empty() ? AFile : IncludeTrailingPathDelimiter(APath) + AFile;
 }
 
 }  // namespace libsdl
@@ -83,7 +46,7 @@ void ReleaseLoader(TSDLLoader* ALoader) {
 TSDLLoader::~TSDLLoader() { Unload(); }
 
 bool TSDLLoader::Load(const String& APath, const String& AFile) {
-  const String name = FullName(APath, AFile);
+  const String name = libsdl::FullName(APath, AFile);
   if (Loaded() && FLibFile == name) return true;
   std::lock_guard guard(libsdl::SDLLock());
   if (Listed(name)) {

@@ -64,8 +64,9 @@ struct TSDLEntries {
 #undef QV_SDL_FIELD
 };
 
-// Binds one SDL library file. A file is bound by one loader at a time: a
-// second loader of a loaded file is refused.
+// Binds one SDL library file for one player. A file is bound by one loader
+// at a time: a second loader of a loaded file is refused, and a second
+// player needs a copy of the library under another path.
 class TSDLLoader {
  public:
   TSDLLoader() = default;
@@ -101,10 +102,7 @@ extern const char16_t* const DefaultLibName;
 // hands SDL and SDL's start-up.
 TCriticalSection& SDLLock();
 
-// SDL has one surface and one audio device per process, so players share the
-// loader of a file: the first user loads it, the last one unloads it. The
-// loader is null with AErrMsg set on failure.
-TSDLLoader* AcquireLoader(const String& APath, const String& AFile, String& AErrMsg);
-void ReleaseLoader(TSDLLoader* ALoader);
+// The full name of AFile in the folder APath (AFile alone without one).
+String FullName(const String& APath, const String& AFile);
 
 }  // namespace libsdl

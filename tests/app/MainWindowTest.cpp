@@ -215,16 +215,22 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   }
   EXPECT_EQ(words, (std::vector<String>{u"", u"Terminated", u"", u"Terminated", u"", u"NoMore"}));
   EXPECT_TRUE(lockedWhileRunning);
-  // the preview shows while the jobs run, as the settings ask; at the end its
-  // last frame goes and the empty black picture is back
+  // the preview shows while the jobs run, as the settings ask; at the end the
+  // preview panel is hidden: where it was, neither its last frame nor a black
+  // picture stays, only the player panel's own background
   EXPECT_TRUE(previewShown);
-  EXPECT_TRUE(Form1->PanelPlay->Visible());
+  EXPECT_FALSE(Form1->PanelPlay->Visible());
   Pump();
   if (const auto* surface = Drv->SurfaceOf(Form1->Handle())) {
-    const TPoint centre =
-        Form1->PanelPlay->ClientToScreen({Form1->PanelPlay->Width() / 2, Form1->PanelPlay->Height() / 2});
-    const Integer x = centre.X - surface->Rect.Left, y = centre.Y - surface->Rect.Top;
-    EXPECT_EQ(surface->Pixels[size_t(y) * size_t(surface->Rect.Width()) + size_t(x)], 0u);
+    auto pixel = [&](TControl* AControl, Integer AX, Integer AY) {
+      const TPoint at = AControl->ClientToScreen({AX, AY});
+      const Integer x = at.X - surface->Rect.Left, y = at.Y - surface->Rect.Top;
+      return surface->Pixels[size_t(y) * size_t(surface->Rect.Width()) + size_t(x)] & 0xFFFFFFu;
+    };
+    TControl* player = Form1->PanelPlay->Parent();
+    EXPECT_EQ(pixel(Form1->PanelPlay, Form1->PanelPlay->Width() / 2, Form1->PanelPlay->Height() / 2),
+              pixel(player, 1, 1));
+    EXPECT_NE(pixel(player, 1, 1), 0u);
   } else {
     ADD_FAILURE() << "the main window has no surface";
   }
@@ -321,7 +327,7 @@ TEST_F(MainWindow, AFailedJobMovesOnAndAFailedLastJobEndsTheBatch) {
 }
 
 // A job whose settings raise while it is set up fails at once and takes the
-// preview away; the batch's end brings the empty picture back.
+// preview away; the batch's end leaves it hidden.
 TEST_F(MainWindow, AJobThatRaisesWhileStartingFailsAndHidesThePreview) {
   Settings::ConverterSettings().Preview = true;
   const Integer index = AddJob(u"MP4", Clip("clip.mkv"), "one");
@@ -331,7 +337,7 @@ TEST_F(MainWindow, AJobThatRaisesWhileStartingFailsAndHidesThePreview) {
   EXPECT_EQ(Form1->Label3Caption, u"Fail");
   EXPECT_FALSE(Form1->PanelPlay->Visible());
   ASSERT_TRUE(RunBatch());
-  EXPECT_TRUE(Form1->PanelPlay->Visible());
+  EXPECT_FALSE(Form1->PanelPlay->Visible());
   EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.mp4"));
 }
 
@@ -371,14 +377,17 @@ TEST_F(MainWindow, MissingMediaLibrariesFailTheJobWithTheirMessage) {
 
 TEST_F(MainWindow, StopInTheSecondJobAbortsItAndLeavesTheThirdAtZero) {
   ShowEveryTool();
+  Settings::ConverterSettings().Preview = true;
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
   AddJob(u"MP4", clip, "two");
   AddJob(u"MP4", clip, "three");
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
+  EXPECT_TRUE(Form1->PanelPlay->Visible());
   ClickTool(u"   Stop   ");
   EXPECT_FALSE(BatchRunning);
+  EXPECT_FALSE(Form1->PanelPlay->Visible());
   EXPECT_EQ(Progress(0), u"Success");
   EXPECT_EQ(Progress(1), u"Abort");
   EXPECT_EQ(Progress(2), u"0%");

@@ -12,6 +12,7 @@
 #include "RowHeaderStyle.h"
 #include "MediaTestSupport.h"
 #include "app/TrackBarScale.h"
+#include "app/Unit1Player.h"
 #include "app/Unit3SplitFile.h"
 #include "core/Files.h"
 #include "core/ScopeGuard.h"
@@ -387,30 +388,39 @@ TEST_F(SplitDialog, AFortyMinuteClipFitsTheTrackBar) {
   Click(Form3->ButtonCancel);
 }
 
-TEST_F(SplitDialog, TheDialogsPlayerAndTheMainWindowsShareSDL) {
+// The dialog's player and the main window's bind SDL from the program
+// folder, each with a loader of its own, and a library file is bound by one
+// loader at a time. The main window's player lets it go as the "Split Video"
+// command opens the dialog, and the dialog's lets it go as it closes.
+TEST_F(SplitDialog, TheDialogsPlayerAndTheMainWindowsTakeTurnsWithSDL) {
   const String clip = Clip("shared.mkv", 6);
   TZAZuzoru mainPlayer;
-  ASSERT_TRUE(mainPlayer.LoadAVLib(ProgramFolder(), true)) << StringToUTF8(mainPlayer.LastErrMsg());
+  ASSERT_TRUE(Unit1Player::LoadPlayer(&mainPlayer, ProgramFolder())) << StringToUTF8(mainPlayer.LastErrMsg());
   ASSERT_TRUE(mainPlayer.Open(clip)) << StringToUTF8(mainPlayer.LastErrMsg());
   ASSERT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psPlay && mainPlayer.CurrentPTS() > 0; }));
+  // Held by the main window's player, the library is refused to the dialog's.
   Open();
   Choose(clip);
-  EXPECT_TRUE(Boxes.empty()) << "no missing-file message";
-  ASSERT_TRUE(Opened());
-  EXPECT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psStop; })) << "the main player stops";
-  Click(Form3->ButtonCancel);
-  ASSERT_TRUE(WaitUntil([] { return Form3->Player1->PlayState() == psStop; }));
-  ASSERT_TRUE(mainPlayer.Open(clip)) << StringToUTF8(mainPlayer.LastErrMsg());
-  EXPECT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psPlay && mainPlayer.CurrentPTS() > 0; }));
-  // and the other way round
-  Open();
-  Choose(clip);
-  ASSERT_TRUE(Opened());
-  EXPECT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psStop; }));
-  ASSERT_TRUE(mainPlayer.Open(clip)) << StringToUTF8(mainPlayer.LastErrMsg());
-  EXPECT_TRUE(WaitUntil([] { return Form3->PlayerStatus() == u"Stop"; }));
-  EXPECT_EQ(Form3->Player1->PlayState(), psStop);
-  Click(Form3->ButtonCancel);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Text, Unit3SplitFile::MissingFilesMessage);
+  const std::string refused = StringToUTF8(Form3->Player1->LastErrMsg());
+  EXPECT_TRUE(refused.ends_with("/libSDL-1.2.so.0 alreay loaded in another instance.")) << refused;
+  Boxes.clear();
+  EXPECT_EQ(mainPlayer.PlayState(), psPlay);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Unit1Player::ReleaseSDL(&mainPlayer);
+    EXPECT_EQ(mainPlayer.PlayState(), psStop);
+    Open();
+    Choose(clip);
+    EXPECT_TRUE(Boxes.empty()) << "no missing-file message";
+    ASSERT_TRUE(Opened());
+    Click(Form3->ButtonCancel);
+    EXPECT_FALSE(Form3->Player1->SDLLibLoaded());
+    ASSERT_TRUE(Unit1Player::LoadPlayer(&mainPlayer, ProgramFolder())) << StringToUTF8(mainPlayer.LastErrMsg());
+    ASSERT_TRUE(mainPlayer.Open(clip)) << StringToUTF8(mainPlayer.LastErrMsg());
+    EXPECT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psPlay && mainPlayer.CurrentPTS() > 0; }));
+  }
   mainPlayer.Stop(true);
 }
 

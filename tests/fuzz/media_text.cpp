@@ -119,7 +119,7 @@ void TwoPassLog(const std::string& text) {
   context->flags |= AV_CODEC_FLAG_PASS2;
   AnsiString stats;
   String reason;
-  if (!PassTwoStats(text, context, 0, stats, reason)) {
+  if (!PassTwoStats(text, context, stats, reason)) {
     FFAPI::avcodec_free_context(&context);
     return;
   }

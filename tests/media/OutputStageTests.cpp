@@ -593,6 +593,64 @@ TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames)
   }
 }
 
+// With deinterlacing the input hooks get the deinterlaced picture, the very
+// one the output shows: deinterlaced once, as a chain of the deinterlacer
+// alone makes it. A picture the deinterlacer cannot take (fewer than three
+// lines) goes on as decoded, and the run with it.
+TEST_F(OutputStageTest, InputHooksSeeTheDeinterlacedPictureTheOutputShows) {
+  auto weave = [&](const std::string& APath, const char* ASize) {
+    const TToolResult made =
+        RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", std::string("testsrc2=rate=50:size=") + ASize,
+                 "-vf", "tinterlace=mode=interleave_top,setfield=tff", "-frames:v", "8", "-pix_fmt", "yuv420p", "-c:v",
+                 "ffv1", APath});
+    ASSERT_EQ(made.Status, 0) << made.Output;
+  };
+  const std::string in = Path("woven.mkv"), flat = Path("flat.mkv");
+  weave(in, "160x120");
+  weave(flat, "160x2");
+  // The luma planes the input hook saw.
+  std::vector<std::vector<unsigned char>> hooked;
+  auto run = [&](const std::string& AIn, const char* AOut, TExtOptions AOptions) {
+    hooked.clear();
+    AOptions.push_back({u"vcodec", u"ffv1"});
+    TCustomFFmpeg c(4);
+    EXPECT_TRUE(OpenConversion(c, AIn, AOptions, Path(AOut)));
+    c.FOnInputFrameHook = [&](TObject*, TAVPicture* APicture, Integer, Integer, Integer AWidth, Integer AHeight,
+                              Int64) {
+      std::vector<unsigned char> luma;
+      for (Integer y = 0; y < AHeight; ++y)
+        luma.insert(luma.end(), APicture->data[0] + y * APicture->linesize[0],
+                    APicture->data[0] + y * APicture->linesize[0] + AWidth);
+      hooked.push_back(std::move(luma));
+    };
+    EXPECT_TRUE(Converted(c));
+    std::vector<std::vector<unsigned char>> shown = DecodeAll(Path(AOut), 0).Pictures;
+    for (auto& picture : shown) picture.resize(picture.size() * 2 / 3);
+    return shown;
+  };
+  const auto woven = run(in, "woven-out.mkv", {});
+  ASSERT_EQ(woven.size(), 8u);
+  EXPECT_EQ(hooked, woven);
+  const auto chained = run(in, "chained.mkv", {{u"vf", u"yadif"}});
+  Log.Clear();
+  const auto deinterlaced = run(in, "deinterlaced.mkv", {{u"deinterlace", u"1"}});
+  ASSERT_EQ(deinterlaced.size(), 8u);
+  EXPECT_EQ(hooked, deinterlaced);
+  EXPECT_EQ(deinterlaced, chained);
+  EXPECT_NE(deinterlaced, woven);
+  for (const String& text : Log.Texts()) EXPECT_NE(text, u"Deinterlacing failed.");
+
+  const auto asDecoded = run(flat, "flat-out.mkv", {});
+  Log.Clear();
+  EXPECT_EQ(run(flat, "flat-deinterlaced.mkv", {{u"deinterlace", u"1"}}), asDecoded);
+  EXPECT_EQ(hooked.size(), 8u);
+  const std::vector<TLogLine> lines = Log.Lines();
+  EXPECT_EQ(std::count_if(
+                lines.begin(), lines.end(),
+                [](const TLogLine& ALine) { return ALine.Text == u"Deinterlacing failed." && ALine.Level == llError; }),
+            1);
+}
+
 TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) {
   const std::string in = Path("in.mkv"), out = Path("out.avi");
   TClipSpec spec;

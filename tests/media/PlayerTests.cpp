@@ -24,6 +24,7 @@
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "framework/ExtCtrls.h"
@@ -174,19 +175,46 @@ TEST_F(PlayerTest, LoaderRefusesALibraryWithoutMutexEntryAndFreesItsPath) {
   }
 }
 
-TEST_F(PlayerTest, TwoPlayersShareSDLAndTheSecondOpenEndsTheFirst) {
+// Each player binds SDL with a loader of its own, and a library file is
+// bound by one loader at a time: a second player needs the library under
+// another path. SDL itself is one per process, so the second open ends the
+// first; a player freed leaves the file to the next.
+TEST_F(PlayerTest, ASecondPlayerOfTheSameLibraryFileIsRefusedAndAnotherPathServesIt) {
   const std::string clip = ToneClip(3);
   auto first = NewPlayer();
-  auto second = NewPlayer();
+  TCustomPlayer second;
+  ASSERT_TRUE(second.LoadAVLib(String(), false));
+  EXPECT_FALSE(second.LoadSDLLib(SDLFolder(), libsdl::DefaultLibName));
+  EXPECT_EQ(second.LastErrMsg(), SDLFolder() + u"/libSDL-1.2.so.0 alreay loaded in another instance.");
+  EXPECT_FALSE(second.SDLLibLoaded());
+  EXPECT_FALSE(second.Open(UTF8ToString(clip)));
+  EXPECT_EQ(second.LastErrMsg(), u"sdl not loaded.");
+
+  const std::filesystem::path copy = Temp.Path() / "sdl";
+  std::filesystem::create_directory(copy);
+  std::filesystem::create_symlink(StringToUTF8(SDLFolder()) + "/libSDL-1.2.so.0", copy / "libSDL-1.2.so.0");
+  ASSERT_TRUE(second.LoadSDLLib(UTF8ToString(copy.string()), libsdl::DefaultLibName))
+      << StringToUTF8(second.LastErrMsg());
+  EXPECT_TRUE(first->SDLLibLoaded());
   std::vector<TPlayState> states;
   first->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
-  ASSERT_TRUE(first->Open(UTF8ToString(clip)));
-  ASSERT_TRUE(second->Open(UTF8ToString(clip))) << StringToUTF8(second->LastErrMsg());
+  ASSERT_TRUE(first->Open(UTF8ToString(clip))) << StringToUTF8(first->LastErrMsg());
+  ASSERT_TRUE(second.Open(UTF8ToString(clip))) << StringToUTF8(second.LastErrMsg());
   EXPECT_TRUE(WaitUntil([&] { return !states.empty() && states.back() == psStop; }));
   EXPECT_EQ(first->PlayState(), psStop);
-  EXPECT_NE(second->PlayState(), psStop);
-  second->Stop(true);
+  EXPECT_NE(second.PlayState(), psStop);
+  second.Stop(true);
   first->OnState = nullptr;
+
+  // Unloaded or freed, the first player leaves the file to another.
+  first->UnloadSDLLib();
+  TCustomPlayer third;
+  EXPECT_TRUE(third.LoadSDLLib(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(third.LastErrMsg());
+  EXPECT_FALSE(first->LoadSDLLib(SDLFolder(), libsdl::DefaultLibName));
+  third.UnloadSDLLib();
+  EXPECT_TRUE(first->LoadSDLLib(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(first->LastErrMsg());
+  first.reset();
+  EXPECT_TRUE(third.LoadSDLLib(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(third.LastErrMsg());
 }
 
 // A host that, as the split dialog does, stops the file at its end and asks
@@ -3361,7 +3389,13 @@ struct TSwitchCallCase {
   const char* Name;
   std::function<void(TCustomPlayer&)> Call;
   bool Stops = false;  // the call ends the session, else it plays on
+  // The call cannot be carried out during the switch: it is reported so.
+  bool Refused = false;
 };
+
+String SwitchRefusal(const char* ACall) {
+  return Format(u"%s: cannot be called while a stream is being switched", {UTF8ToString(ACall)});
+}
 
 }  // namespace
 
@@ -3381,21 +3415,21 @@ TEST_F(PlayerTest, ACallFromAHookOnTheStreamBeingSwitchedAwayReturns) {
   KeepStreams(ToneClip(3), twoSounds, AVMEDIA_TYPE_AUDIO, 0, 2);
   // The calls of the host that touch the open session.
   const TSwitchCallCase calls[] = {
-      {"Pause", [](TCustomPlayer& P) { P.Pause(); }},
-      {"Resume", [](TCustomPlayer& P) { P.Resume(); }},
-      {"TogglePause", [](TCustomPlayer& P) { P.TogglePause(); }},
-      {"StepToNextFrame", [](TCustomPlayer& P) { P.StepToNextFrame(); }},
-      {"Seek", [](TCustomPlayer& P) { P.Seek(TSeekFlags(), true, 1000000); }},
-      {"SeekDelta", [](TCustomPlayer& P) { P.SeekDelta(TSeekFlags(), false, 1.0); }},
+      {"Pause", [](TCustomPlayer& P) { P.Pause(); }, false, true},
+      {"Resume", [](TCustomPlayer& P) { P.Resume(); }, false, true},
+      {"TogglePause", [](TCustomPlayer& P) { P.TogglePause(); }, false, true},
+      {"StepToNextFrame", [](TCustomPlayer& P) { P.StepToNextFrame(); }, false, true},
+      {"Seek", [](TCustomPlayer& P) { P.Seek(TSeekFlags(), true, 1000000); }, false, true},
+      {"SeekDelta", [](TCustomPlayer& P) { P.SeekDelta(TSeekFlags(), false, 1.0); }, false, true},
       {"Stop(true)", [](TCustomPlayer& P) { P.Stop(true); }, true},
       {"Stop(false)", [](TCustomPlayer& P) { P.Stop(false); }, true},
       {"FlushQueue", [](TCustomPlayer& P) { P.FlushQueue(); }},
       {"ToggleAudioDisplay", [](TCustomPlayer& P) { P.ToggleAudioDisplay(); }},
       {"SetAspectRatio", [](TCustomPlayer& P) { P.SetAspectRatio(P.AspectRatio() + 1); }},
-      {"CurrentFrame", [](TCustomPlayer& P) { P.CurrentFrame(); }},
+      {"CurrentFrame", [](TCustomPlayer& P) { P.CurrentFrame(); }, false, true},
       {"Paused", [](TCustomPlayer& P) { (void)P.Paused(); }},
       {"VideoStreamIndex", [](TCustomPlayer& P) { (void)P.VideoStreamIndex(); }},
-      {"SetSubtitleStreamIndex", [](TCustomPlayer& P) { P.SetSubtitleStreamIndex(-1); }},
+      {"SetSubtitleStreamIndex", [](TCustomPlayer& P) { P.SetSubtitleStreamIndex(-1); }, false, true},
   };
   struct TSwitch {
     const char* Name;
@@ -3447,6 +3481,11 @@ TEST_F(PlayerTest, ACallFromAHookOnTheStreamBeingSwitchedAwayReturns) {
       WaitUntil([&] { return run.Returned && switched; });
       EndTheRunIfStuck(!run.Returned || !switched, name.c_str());
       switcher.join();
+      // Not dropped without a word: what is not done is reported.
+      if (c.Refused)
+        EXPECT_EQ(player->LastErrMsg(), SwitchRefusal(c.Name));
+      else
+        EXPECT_EQ(player->LastErrMsg(), String());
       if (c.Stops) {
         EXPECT_TRUE(WaitUntil([&] { return !player->Priv().VideoState && player->PlayState() == psStop; }));
         continue;
@@ -3457,4 +3496,79 @@ TEST_F(PlayerTest, ACallFromAHookOnTheStreamBeingSwitchedAwayReturns) {
       EXPECT_TRUE(WaitUntil([&] { return run.LaterAtOrPast(0); }));
       player->Stop(true);
     }
+}
+
+// A switch on the host's thread waits there, under the session lock, for
+// the thread of the old stream, which may be handing the host's thread a
+// line to log (the engine's logger delivers there) or the report of a call
+// it cannot make: the wait serves the host meanwhile. The hook holds its
+// thread until the switch has begun to end it, so every run meets the
+// switch there; a run that hangs is ended after 30 s.
+TEST_F(PlayerTest, ASwitchOnTheHostsThreadServesWhatTheThreadItEndsHandsTheHost) {
+  TClipSpec spec = TClipSpec::Tiny(3);
+  spec.AudioCodec.clear();
+  const std::string pictures = Temp.Path().string() + "/pictures.mkv";
+  MakeClip(pictures, spec);
+  const std::string twoPictures = Temp.Path().string() + "/two-pictures.mkv";
+  KeepStreams(pictures, twoPictures, AVMEDIA_TYPE_VIDEO, 0, 2);
+  const std::string twoSounds = Temp.Path().string() + "/two-sounds.mkv";
+  KeepStreams(ToneClip(3), twoSounds, AVMEDIA_TYPE_AUDIO, 0, 2);
+  TFFLogger* logger = FFLog::FFLogger();
+  logger->SetTriggerEventInMainThread(true);
+  const auto restore = ScopeExit([logger] { logger->SetTriggerEventInMainThread(false); });
+  FFPlay::SetClock(FakeClock);
+  for (const bool audio : {false, true}) {
+    const char* name = audio ? "audio switch" : "video switch";
+    SCOPED_TRACE(name);
+    gFakeNow = 1000000000;
+    Log.Clear();
+    auto player = NewPlayer();
+    TCustomPlayer* raw = player.get();
+    THookCallRun run;
+    std::atomic<bool> switching{false}, switched{false};
+    auto hook = [&run, &switching, raw](Int64 APTS) {
+      if (run.Called.exchange(true)) {
+        std::lock_guard guard(run.Lock);
+        run.Later.push_back(APTS);
+        return;
+      }
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!switching && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      FFLog::FFLogger()->Log(raw, llInfo, u"a line of the hook");
+      raw->Pause();
+      run.Returned = true;
+    };
+    if (audio) {
+      player->SetAudioHook(true);
+      player->OnAudioHook = [hook](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) { hook(pts); };
+    } else {
+      player->SetFrameHook(true);
+      player->OnFrameHook = [hook](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 pts) { hook(pts); };
+    }
+    player->Priv().OnStreamClosing = [&switching] { switching = true; };
+    ASSERT_TRUE(player->Open(UTF8ToString(audio ? twoSounds : twoPictures))) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return run.Called.load(); })) << "the hook was not called";
+    std::thread watchdog([&switched, name] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!switched && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EndTheRunIfStuck(!switched, name);
+    });
+    if (audio)
+      raw->SetAudioStreamIndex(1);
+    else
+      raw->SetVideoStreamIndex(1);
+    switched = true;
+    watchdog.join();
+    EXPECT_TRUE(run.Returned);
+    EXPECT_EQ(audio ? player->AudioStreamIndex() : player->VideoStreamIndex(), 1);
+    const std::vector<String> texts = Log.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"a line of the hook"), texts.end());
+    EXPECT_EQ(player->LastErrMsg(), SwitchRefusal("Pause"));
+    // The new stream plays: its thread calls the hook again.
+    gFakeNow += 1000000;
+    EXPECT_TRUE(WaitUntil([&] { return run.LaterAtOrPast(0); }));
+    player->Stop(true);
+  }
 }

@@ -176,17 +176,19 @@ TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
       "skipcount:0 hbits:30;\n";
   AnsiString stats;
   String reason;
-  EXPECT_TRUE(PassTwoStats(line + std::string("\0tail", 5), nullptr, 0, stats, reason)) << S(reason);
+  EXPECT_TRUE(PassTwoStats(line + std::string("\0tail", 5), nullptr, stats, reason)) << S(reason);
   EXPECT_EQ(stats, line);
-  EXPECT_FALSE(PassTwoStats("in:0 out:0 type:1;\nout:1 type:3;", nullptr, 0, stats, reason));
+  EXPECT_FALSE(PassTwoStats("in:0 out:0 type:1;\nout:1 type:3;", nullptr, stats, reason));
   EXPECT_EQ(reason, u"frame 1 is damaged");
-  EXPECT_FALSE(PassTwoStats("in:-1 out:0 type:1;", nullptr, 0, stats, reason));
+  EXPECT_FALSE(PassTwoStats("in:-1 out:0 type:1;", nullptr, stats, reason));
 }
 
-// The first pass's log carries the second; a log that is damaged, cut short,
-// foreign or more than the bit rate can carry ends the job with its reason
-// before the encoder reads it (libavcodec 5.1 frees memory twice when its
-// rate control gives up on a log, as the found input made it do).
+// The first pass's log carries the second; a log that is damaged or more
+// than the bit rate can carry ends the job with its reason before the
+// encoder reads it (libavcodec 5.1 frees memory twice when its rate control
+// gives up on a log, as the found input made it do), and one whose frames
+// are not the pictures the pass encodes (cut short, another clip's) ends it
+// as soon as that shows.
 TEST_F(TranscodeTest, ASecondPassTakesItsFirstPassLogAndRefusesOneItCannotCarry) {
   const std::string in = Path("in.mkv"), out = Path("out.avi"), logName = Path("stats-0.log");
   MakeClip(in, VideoOnly());
@@ -243,7 +245,7 @@ TEST_F(TranscodeTest, ASecondPassTakesItsFirstPassLogAndRefusesOneItCannotCarry)
     const char16_t* Rate;
     const char* Reason;
   } cases[] = {
-      {"the found log", found, u"200000", "it holds 1 frames for about 50 of the source"},
+      {"the found log", found, u"200000", "the bit rate is too low for its frames"},
       {"the found log's frame for each picture", foundFifty, u"200000", "the bit rate is too low for its frames"},
       {"a bit rate far below the first pass's", good, u"2000", "the bit rate is too low for its frames"},
       {"a picture type past B", with("type", "9"), u"200000", "frame 1 holds a value out of range"},
@@ -254,12 +256,73 @@ TEST_F(TranscodeTest, ASecondPassTakesItsFirstPassLogAndRefusesOneItCannotCarry)
       {"a field missing", fieldless, u"200000", "frame 1 is damaged"},
       {"a picture twice", twice, u"200000", "frame 2 names picture 0"},
       {"a picture past the log", renumbered(1), u"200000", "frame 50 names picture 50"},
-      {"a first pass stopped early", good.substr(0, tenth), u"200000", "it holds 10 frames for about 50 of the source"},
-      {"another clip's longer log", good + renumbered(50), u"200000", "it holds 100 frames for about 50 of the source"},
+      {"a first pass stopped early", good.substr(0, tenth), u"200000", "it holds 10 frames, fewer than the source"},
+      {"another clip's longer log", good + renumbered(50), u"200000", "it holds 100 frames for 50 of the source"},
   };
   for (const Case& c : cases) {
     qvTest::WriteFile(logName, c.Log);
     EXPECT_EQ(run(u"2", c.Rate), "Unusable log file \"" + logName + "\" for pass-2 encoding: " + c.Reason) << c.Name;
+  }
+}
+
+// The first pass writes a line for each picture it encodes, whatever the
+// length and rate the source states: a second pass of the same job takes
+// that log, however far it is from the stated length times the encoder's
+// rate, and encodes as many pictures.
+TEST_F(TranscodeTest, ASecondPassTakesTheLogItsFirstPassWrote) {
+  TClipSpec shortPicture = TClipSpec();
+  shortPicture.VideoSeconds = 1;  // the sound goes on for a second more
+  struct Case {
+    const char* Name;
+    TClipSpec Source;
+    const char* Output;
+    TExtOptions Options;
+    size_t Pictures;
+  } cases[] = {
+      {"a rate change into a variable-rate muxer", VideoOnly(), "out.mkv", {{u"r", u"30"}}, 50},
+      {"a picture shorter than the source", shortPicture, "out.avi", {}, 25},
+      {"a picture shorter than the source, into a variable-rate muxer", shortPicture, "out.mkv", {{u"r", u"30"}}, 25},
+      {"B-frames, which the encoder gives out late", VideoOnly(), "out.avi", {{u"bf", u"2"}}, 50},
+  };
+  for (const Case& c : cases) {
+    const std::string in = Path("in.mkv"), out = Path(c.Output), prefix = Path("own");
+    MakeClip(in, c.Source);
+    for (const char16_t* pass : {u"1", u"2"}) {
+      TExtOptions options = c.Options;
+      options.insert(options.end(),
+                     {{u"vcodec", u"mpeg4"}, {u"b", u"200000"}, {u"pass", pass}, {u"passlogfile", W(prefix)}});
+      TCustomFFmpeg conversion(2);
+      ASSERT_TRUE(OpenConversion(conversion, in, options, out)) << c.Name;
+      EXPECT_TRUE(Converted(conversion)) << c.Name << ", pass " << S(pass);
+    }
+    const std::string log = qvTest::ReadFile(prefix + "-0.log");
+    const size_t frames = static_cast<size_t>(std::count(log.begin(), log.end(), ';'));
+    EXPECT_EQ(frames, c.Pictures) << c.Name;
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), frames) << c.Name;
+  }
+}
+
+// Encoders with a rate control of their own write their first pass's log in
+// their own words: the second pass hands it to them as it was written.
+TEST_F(TranscodeTest, ASecondPassHandsAnEncoderItsOwnKindOfLog) {
+  const std::string in = Path("in.mkv"), prefix = Path("own");
+  MakeClip(in, VideoOnly());
+  struct Case {
+    const char* Codec;
+    const char* Output;
+  } cases[] = {{"libvpx", "out.webm"}, {"libtheora", "out.ogv"}};
+  for (const Case& c : cases) {
+    if (!FFAPI::avcodec_find_encoder_by_name(c.Codec)) continue;
+    const std::string out = Path(c.Output);
+    for (const char16_t* pass : {u"1", u"2"}) {
+      TCustomFFmpeg conversion(2);
+      ASSERT_TRUE(OpenConversion(
+          conversion, in, {{u"vcodec", W(c.Codec)}, {u"b", u"200000"}, {u"pass", pass}, {u"passlogfile", W(prefix)}},
+          out))
+          << c.Codec;
+      EXPECT_TRUE(Converted(conversion)) << c.Codec << ", pass " << S(pass) << ": " << S(conversion.FatalMessage());
+    }
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 50u) << c.Codec;
   }
 }
 
@@ -929,6 +992,32 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   EXPECT_NE(std::find(fileIndexes.begin(), fileIndexes.end(), 2), fileIndexes.end());
 }
 
+// A join's segments share one encoder, whose first pass logs a line for
+// every picture of every segment: its second pass reads them all.
+TEST_F(TranscodeTest, ATwoPassJoinLogsEverySegment) {
+  std::vector<std::string> inputs;
+  for (const double seconds : {1.0, 1.6}) {
+    TClipSpec spec = VideoOnly();
+    spec.Seconds = seconds;
+    inputs.push_back(Dir + "/part" + std::to_string(inputs.size()) + ".mkv");
+    MakeClip(inputs.back(), spec);
+  }
+  const std::string out = Path("joined.avi"), prefix = Path("joined");
+  for (const char16_t* pass : {u"1", u"2"}) {
+    TCustomFFmpeg c(2);
+    for (const std::string& in : inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    for (const auto& [name, value] :
+         TExtOptions{{u"vcodec", u"mpeg4"}, {u"b", u"200000"}, {u"pass", pass}, {u"passlogfile", W(prefix)}})
+      c.SetExtOption(name, value);
+    ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+    c.SetupJoinOutputs();
+    EXPECT_TRUE(Converted(c)) << "pass " << S(pass);
+  }
+  const std::string log = qvTest::ReadFile(prefix + "-0.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), ';'), 25 + 40);
+  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 65u);
+}
+
 // A recording time that ends inside the first segment of a join ends the
 // run there: the later segments, whose times come after it, are not read
 // to their ends only to be dropped; a segment sought counts from there.
@@ -1096,7 +1185,7 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
 
 // A picture the decoder refuses (damaged bytes, with the decoder told to
 // give up on errors) ends the run with "xerror"; without it the run goes
-// on past it and says so.
+// on past it and says so among its details.
 TEST_F(TranscodeTest, ADecodingErrorEndsTheRunOnlyWhenAsked) {
   const std::string clean = Path("clean.avi"), in = Path("damaged.avi");
   MakeClip(clean, VideoOnly());
@@ -1111,6 +1200,7 @@ TEST_F(TranscodeTest, ADecodingErrorEndsTheRunOnlyWhenAsked) {
     bytes[at] = static_cast<char>(seed >> 16);
   }
   std::ofstream(in, std::ios::binary | std::ios::trunc) << bytes;
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
   for (const bool exitOnError : {true, false}) {
     SCOPED_TRACE(exitOnError ? "xerror" : "going on");
     Log.Clear();
@@ -1126,8 +1216,10 @@ TEST_F(TranscodeTest, ADecodingErrorEndsTheRunOnlyWhenAsked) {
       EXPECT_FALSE(c.Finished());
       EXPECT_EQ(S(c.FatalMessage()), text);
     } else {
-      const std::vector<String> lines = Log.Texts();
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const String& AText) { return S(AText) == text; }));
+      const std::vector<TLogLine> lines = Log.Lines();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const TLogLine& ALine) {
+        return S(ALine.Text) == text && ALine.Level == llVerbose;
+      }));
     }
   }
 }
