@@ -23,9 +23,7 @@ smoke_begin
 smoke_start_wm "$mode"
 smoke_layout "$layout"
 
-clip="$work/clip.avi"
-ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg4 "$clip" || fail "no clip could be made"
-focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(($1))" ]; }
+smoke_green_clip
 popups_are() { [ "$(smoke_popups)" = "$1" ]; }
 popups_differ() { [ "$(smoke_popups)" != "$1" ]; }
 picture_is_not() { [ "$(smoke_picture "$1" "$2")" != "$3" ]; }

@@ -33,7 +33,6 @@ smoke_begin
 smoke_start_wm "$mode"
 
 smoke_layout "$layout"
-focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(($1))" ]; }
 popups_are() { [ "$(smoke_popups)" = "$1" ]; }
 popups_differ() { [ "$(smoke_popups)" != "$1" ]; }
 picture_is_not() { [ "$(smoke_picture "$1" "$2")" != "$3" ]; }
@@ -84,8 +83,7 @@ if [ "$size" = small ]; then
   exit 0
 fi
 
-clip="$work/clip.avi"
-ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg4 "$clip" || fail "no clip could be made"
+smoke_green_clip
 # the toolbar's Convert Video; DIALOG is the convert dialog it shows
 convert_video() {
   smoke_click "$main" ToolConvert

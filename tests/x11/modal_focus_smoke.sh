@@ -25,7 +25,6 @@ smoke_start_wm "$mode"
 clip="$work/clip20.avi"
 ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg4 "$clip" || fail "no clip could be made"
 smoke_layout "$layout"
-focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(($1))" ]; }
 picture_is_not() { [ "$(smoke_picture "$dialog" "$1")" != "$2" ]; }
 
 smoke_start_program

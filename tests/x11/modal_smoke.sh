@@ -23,8 +23,7 @@ smoke_need_wm "$mode"
 smoke_begin
 smoke_start_wm "$mode"
 
-clip="$work/clip.avi"
-ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg4 "$clip" || fail "no clip could be made"
+smoke_green_clip
 smoke_layout "$layout"
 # the mouse where it rests between the rows, on no control
 rest() { smoke_mouse_to 1000 740; }

@@ -485,3 +485,11 @@ smoke_stop_form() {
   ! grep -q 'exception' "$log" || fail "($mode) an exception reached the application"
   ! grep -q 'X error' "$work/stderr" || fail "($mode) the program caused X errors: $(cat "$work/stderr")"
 }
+
+# A one-second green clip at $work/clip.avi, the source the scripts queue.
+smoke_green_clip() {
+  clip="$work/clip.avi"
+  ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg4 "$clip" || fail "no clip could be made"
+}
+# Whether the X focus is on the window given (decimal or hexadecimal).
+focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(($1))" ]; }
