@@ -346,6 +346,9 @@ void TzqBarCustomizationFormItemsListHelper::EraseBelowEntries(HDC DC) {
   const TRect client = ListBox->ClientRect();
   const Integer below = count > 0 ? ListBox->ItemRect(count - 1).Bottom : 0;
   if (below >= client.Bottom) return;
+  // The painter's colour, as the last entry's drawing fills this part: with
+  // the list's own brush a strip uncovered alone (the dialog grown taller)
+  // would differ from the rest where the two colours differ.
   HBRUSH brush = CreateSolidBrush(ColorToRGB(PainterClass()->BrushColors(false, nullptr)));
   RECT r{client.Left, std::max(below, 0), client.Right, client.Bottom};
   FillRect(DC, &r, brush);
