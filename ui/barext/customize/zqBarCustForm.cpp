@@ -151,6 +151,9 @@ void TzqBarCustomizationForm::RefreshAllLists() {
   RefreshListBox(lbBarsList);
   RefreshListBox(lbCategories);
   RefreshListBox(lbItems);
+  // The design-time lists, where their pages are shown.
+  if (FAllCommandsHelper) RefreshListBox(LAllCommands);
+  if (FGroupsHelper) RefreshListBox(lbGroups);
 }
 
 void TzqBarCustomizationForm::InitializePages() {

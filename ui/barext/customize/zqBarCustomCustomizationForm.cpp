@@ -187,7 +187,7 @@ TzqBarCustomizationFormBarListHelper::TzqBarCustomizationFormBarListHelper(TzqBa
                                                                            TListBox* AListBox)
     : TzqBarCustomizationFormListBoxHelper(AOwner, AListBox) {
   ListBox->SetStyle(lbOwnerDrawFixed);
-  FEntryHeight = std::abs(ListBox->Font()->Height()) + 2 + 3;
+  FEntryHeight = std::abs(ListBox->Font()->Height()) + 2;
   ListBox->SetItemHeight(FEntryHeight);
   ListBox->SetMultiSelect(BarManager()->Designing());
   ListBox->SetOnClick(TNotifyEvent(this, &TzqBarCustomizationFormBarListHelper::Click));

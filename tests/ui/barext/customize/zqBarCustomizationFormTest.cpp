@@ -2,6 +2,7 @@
 // through the manager, its toolbars list, its commands dragged onto a
 // toolbar, its options, and the painters its commands list draws with.
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -319,6 +320,7 @@ TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
   TListBox* list = dialog->lbBarsList;
   EXPECT_EQ((std::vector<String>{u"Tools", u"Format", u"View"}), Entries(list)) << "a Hidden toolbar is not listed";
   const Integer cell = list->ItemRect(0).Height();
+  EXPECT_EQ(std::abs(list->Font()->Height()) + 2, cell);
 
   // a click left of the check cell's edge toggles, one on the caption only selects
   ClickAt(EntryPoint(list, 0, cell - 2));
