@@ -32,6 +32,9 @@ struct THookState {
   bool KeyConsumed = false;
   Word ConsumedKey = 0;
   bool InOutsideClick = false;
+  // The left press that is closing the open bars, while it closes them.
+  bool LeftPressClosing = false;
+  TPoint LeftPressPoint;
   bool CaptionButtonCapture = false;
   bool MenuTearOff = false;
   bool OtherProcessActivated = false;
@@ -361,6 +364,13 @@ void HandleOutsideClicks(UINT AMsg, const MOUSEHOOKSTRUCT* AInfo, LRESULT& AHook
   TzqBarManager* manager = active->BarManager();
   if (manager && manager->DraggingItemLink()) return;
   if (!zqBar::IsButtonPressMessage(AMsg)) return;
+  // The key state tells of the press only once it is read: the bars that
+  // close ask here whether a left press closes them, and where.
+  const bool left =
+      AMsg == WM_LBUTTONDOWN || AMsg == WM_LBUTTONDBLCLK || AMsg == WM_NCLBUTTONDOWN || AMsg == WM_NCLBUTTONDBLCLK;
+  s.LeftPressClosing = left;
+  s.LeftPressPoint = TPoint{AInfo->pt.X, AInfo->pt.Y};
+  auto forget = ScopeExit([] { HS().LeftPressClosing = false; });
   for (int guardCount = 0; (active = ActiveBarControl()) && guardCount < 64; ++guardCount) {
     if (IsInActiveChain(active, AInfo->hwnd)) break;
     // An open quick popup in menu mode is part of the chain that closes,
@@ -545,6 +555,12 @@ TzqBarManager* KeyboardBarManager(Word AKey) {
     if (m == result) break;
   }
   return result;
+}
+
+bool LeftPressClosingBars(TPoint& AScreenPoint) {
+  if (!HS().LeftPressClosing) return false;
+  AScreenPoint = HS().LeftPressPoint;
+  return true;
 }
 
 bool IsApplicationForeground() {

@@ -55,6 +55,9 @@ TzqBarManager* KeyboardBarManager(Word AKey);
 // The application was activated last, no window of another process took the
 // activation since, and the thread has an active window.
 bool IsApplicationForeground();
+// True, with the press's screen point, while a left press outside the open
+// bars closes them (before the press is read and the key state tells of it).
+bool LeftPressClosingBars(TPoint& AScreenPoint);
 // Set by a floating toolbar while one of its caption buttons is held down:
 // every key is discarded meanwhile.
 void SetCaptionButtonCapture(bool Value);

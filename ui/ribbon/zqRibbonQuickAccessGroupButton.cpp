@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -243,7 +244,10 @@ void TzqRibbonQuickAccessGroupButtonControl::CloseUp(bool AHideMenu) {
   if (popup == nullptr) return;
   FPopupBarControl = nullptr;
   // Its own message handling may still run: the popup goes once it is back in the queue.
-  if (auto* own = dynamic_cast<TzqRibbonQuickAccessGroupButtonPopupBarControl*>(popup)) own->ForgetGroupButton();
+  if (auto* own = dynamic_cast<TzqRibbonQuickAccessGroupButtonPopupBarControl*>(popup)) {
+    own->IgnoreClosingPress();
+    own->ForgetGroupButton();
+  }
   if (popup->HandleAllocated())
     popup->Release();
   else
@@ -311,19 +315,29 @@ TRect TzqRibbonQuickAccessGroupButtonPopupBarControl::GetOwnerBounds() {
   return TRect{a.X, a.Y, a.X + R.Width(), a.Y + R.Height()};
 }
 
+void TzqRibbonQuickAccessGroupButtonPopupBarControl::IgnoreClosingPress() {
+  // The press that closes the popup over its button must not open it again:
+  // a press read already, or one the bars' hook is closing the popup for.
+  TCustomzqBarControl* parent = ParentBar();
+  if (!parent || !parent->HandleAllocated()) return;
+  TPoint p;
+  bool pressed = zqBar::LeftPressClosingBars(p);
+  if (!pressed && GetKeyState(VK_LBUTTON) < 0) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    p = TPoint{cursor.X, cursor.Y};
+    pressed = true;
+  }
+  const TRect owner = GetOwnerBounds();
+  if (pressed && p.X >= owner.Left && p.X < owner.Right && p.Y >= owner.Top && p.Y < owner.Bottom)
+    parent->SetIgnoreMouseClick(true);
+}
+
 void TzqRibbonQuickAccessGroupButtonPopupBarControl::CloseUp() {
   if (FGroupButtonControl && FGroupButtonControl->PopupBarControl() == this) {
     // The button lets the popup go.
     TzqRibbonQuickAccessGroupButtonControl* button = FGroupButtonControl;
     TCustomzqBarControl* parent = ParentBar();
-    // The press that closes the popup over its button must not open it again.
-    if (parent && parent->HandleAllocated() && GetKeyState(VK_LBUTTON) < 0) {
-      const TRect owner = GetOwnerBounds();
-      POINT p{};
-      GetCursorPos(&p);
-      if (p.X >= owner.Left && p.X < owner.Right && p.Y >= owner.Top && p.Y < owner.Bottom)
-        parent->SetIgnoreMouseClick(true);
-    }
     if (parent && parent->IsActive()) parent->SetIsActive(false);
     const bool escape = State().Contains(bsHideAll) && CloseUpReason() == bcrEscape;
     TcxObjectLink* alive = CreateObjectLink(button);
@@ -336,6 +350,28 @@ void TzqRibbonQuickAccessGroupButtonPopupBarControl::CloseUp() {
     return;
   }
   TzqRibbonCollapsedGroupPopupBarControl::CloseUp();
+}
+
+void TzqRibbonQuickAccessGroupButtonPopupBarControl::DeactivateBar() {
+  // The quick access toolbar closes with the popup and lets the button go
+  // before the popup's own close-up runs: the button is held from here.
+  const bool escape = State().Contains(bsHideAll) && CloseUpReason() == bcrEscape;
+  TcxObjectLink* alive = escape && FGroupButtonControl ? CreateObjectLink(FGroupButtonControl) : nullptr;
+  auto drop = ScopeExit([&] {
+    if (alive) DestroyObjectLink(alive);
+  });
+  TzqRibbonCollapsedGroupPopupBarControl::DeactivateBar();
+  TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();
+  if (!alive || !alive->Ref || !navigation || !navigation->NavigationMode()) return;
+  auto* button = static_cast<TzqRibbonQuickAccessGroupButtonControl*>(alive->Ref);
+  if (button->Parent() && button->Parent()->HandleAllocated())
+    navigation->ChangeSelectedObject(false, button->IAccessibilityHelper());
+}
+
+void TzqRibbonQuickAccessGroupButtonPopupBarControl::CreateWnd() {
+  TzqRibbonCollapsedGroupPopupBarControl::CreateWnd();
+  // The open group takes the keys and the clicks from the quick access toolbar.
+  SetIsActive(true);
 }
 
 bool TzqRibbonQuickAccessGroupButtonPopupBarControl::CanChangeActiveState() {

@@ -89,10 +89,14 @@ class TzqRibbonQuickAccessGroupButtonPopupBarControl : public TzqRibbonCollapsed
       TzqRibbonQuickAccessGroupButtonControl* AGroupButtonControl);
   TzqRibbonQuickAccessGroupButtonControl* GroupButtonControl() const { return FGroupButtonControl; }
   void ForgetGroupButton() { FGroupButtonControl = nullptr; }
+  // Closing: a left press over the button that closes it leaves the button's bar alone.
+  void IgnoreClosingPress();
   void InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar) override;
   TRect GetOwnerBounds() override;
   // Closing frees the popup through the button.
   void CloseUp() override;
+  // Escaped from the keyboard, the button takes the selection back once the bars are hidden.
+  void DeactivateBar() override;
   bool UsesContextGroupsArea() override { return false; }
   // The painter it was shown with (its button's), else the groups' one.
   TzqBarPainter* GetPainter() override {
@@ -101,6 +105,9 @@ class TzqRibbonQuickAccessGroupButtonPopupBarControl : public TzqRibbonCollapsed
   bool CanChangeActiveState() override;
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateWnd() override;
 
  private:
   TzqRibbonQuickAccessGroupButtonControl* FGroupButtonControl = nullptr;

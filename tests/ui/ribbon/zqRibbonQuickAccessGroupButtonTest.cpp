@@ -254,9 +254,12 @@ TEST_F(RibbonQuickAccessGroupButton, AClickOnTheDrawnButtonDropsItsGroupDown) {
   const TPoint buttonTop = qat->ClientToScreen(R.TopLeft());
   EXPECT_EQ(buttonTop.X, drop.Left);
   EXPECT_EQ(buttonTop.Y + R.Height(), drop.Top);
-  // It is drawn by the button's painter, not by the one of the group's dock.
+  // It is drawn by the button's painter, not by the one of the group's dock,
+  // and it takes the keys and clicks from the quick access toolbar.
   ASSERT_NE(Font->GetPainter(), control->GetPainter());
   EXPECT_EQ(control->GetPainter(), popup->GetPainter());
+  EXPECT_TRUE(popup->IsActive());
+  EXPECT_EQ(static_cast<TObject*>(popup), zqBar::CurrentBarControl());
   // Dropped down, the button is drawn in another state of the part.
   Application->ProcessMessages();
   EXPECT_NE(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0),
