@@ -1611,6 +1611,10 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
     return;
   }
   AIst->last_broken = AFrame->decode_error_flags != 0 || (AFrame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+  if (AFrame->reordered_opaque > AIst->decoded_packet) {
+    AIst->decoded_packet = AFrame->reordered_opaque;
+    AIst->decoded_broken = AIst->last_broken;
+  }
   // On the run's clock, where a leap of the file's clock is none.
   Int64 from = AIst->pts, to = AIst->next_pts;
   if (type == AVMEDIA_TYPE_AUDIO) {
@@ -1697,6 +1701,16 @@ void TCustomFFmpeg::NoteDecodedEnds() {
 // simply ended there, as a recorder stops amid a packet: what it held is
 // converted, and the run says where it ended. Without a sign the end
 // cannot be told from the file's own.
+// Whether the stream's last packet decoded broken. A picture is judged by
+// the frame of the last packet (or of the one before, whose frame the last
+// completes, as a second field does), not by the latest frame handed back.
+namespace {
+bool EndsBroken(const TAVInputStream* AIst) {
+  if (AIst->st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return AIst->last_broken;
+  return AIst->sent_packets > 0 && AIst->decoded_packet >= AIst->sent_packets - 1 && AIst->decoded_broken;
+}
+}  // namespace
+
 void TCustomFFmpeg::NoteBrokenEnds() {
   for (const TAVInputStream* ist : Finput_streams) {
     const AVMediaType type = ist->st->codecpar->codec_type;
@@ -1704,7 +1718,7 @@ void TCustomFFmpeg::NoteBrokenEnds() {
     const TAVInputFile& file = Finput_files[ist->file_index];
     // A sign a stream kept from a loss the file's later packets went past
     // is no cut at its end.
-    if (!file.damage_open && !ist->last_broken) continue;
+    if (!file.damage_open && !EndsBroken(ist)) continue;
     const AVFormatContext* ic = file.ctx;
     // A disc title's chapters end with their last cell, amid the packets
     // of the picture and sound that run on into the next: no cut.
@@ -1718,7 +1732,7 @@ void TCustomFFmpeg::NoteBrokenEnds() {
       // stream the run does not decode.
       bool picture = false, sound = false;
       for (const TAVInputStream* o : Finput_streams)
-        if (o->file_index == ist->file_index && o->decoding_needed && o->last_broken)
+        if (o->file_index == ist->file_index && o->decoding_needed && EndsBroken(o))
           (o->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? picture : sound) = true;
       const char16_t* what = picture ? u"picture" : sound ? u"sound" : u"packet";
       FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + at + u": its last " + what + u" was incomplete.";
@@ -1989,6 +2003,7 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
 
   // A decoder takes the packet whole or refuses it: a damaged sound packet
   // is a decoding error, not a call that consumes nothing.
+  if (APacket) dec->reordered_opaque = ++AIst->sent_packets;
   int ret = FFAPI::avcodec_send_packet(dec, APacket);
   if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) {
     NoteDecoded(AIst, nullptr);

@@ -973,21 +973,24 @@ TEST_F(DamagedSourceTest, ASourceThatStatesNoLengthEndsWhereItStops) {
     const char* Profile;
     const char* VideoCodec;  // empty: the profile's
     const char* End;
-    // How the reason or note starts after the source's name; empty for
-    // none, nil where a note may come (where only a decoder's flag on the
-    // last picture, which varies with its threads, tells the cut).
+    // The note of a success after the source's name, whole (empty for
+    // none); the start of the reason of a failure.
     const char* Says;
   };
-  const char* const endsAt = "\" ends at 00:00:0";
   const TCase cases[] = {
-      {"a TS with MP2 stopped on a packet's boundary", stopped(mp2, 90, 0, "mp2-90.ts"), "MKV", "", "Success", endsAt},
-      {"a TS with MP2 stopped inside a packet", stopped(mp2, 85, 100, "mp2-85i.ts"), "MP3", "", "Success", endsAt},
+      {"a TS with MP2 stopped on a packet's boundary", stopped(mp2, 90, 0, "mp2-90.ts"), "MKV", "", "Success",
+       "\" ends at 00:00:03.770: its last packet was incomplete."},
+      {"a TS with MP2 stopped inside a packet", stopped(mp2, 85, 100, "mp2-85i.ts"), "MP3", "", "Success",
+       "\" ends at 00:00:03.610: its last packet was incomplete."},
       {"a TS with AAC stopped on a packet's boundary", stopped(aac, 85, 0, "aac-85.ts"), "MP4", "h264(Normal)",
-       "Success", nullptr},
-      {"a TS with AAC stopped inside a packet", stopped(aac, 85, 100, "aac-85i.ts"), "AVI", "", "Success", nullptr},
-      {"a TS with AC-3 stopped inside a packet", stopped(ac3, 85, 100, "ac3-85i.ts"), "MP3", "", "Success", endsAt},
-      {"a program stream cut between two packs", Path("packs.mpg"), "MKV", "", "Success", endsAt},
-      {"a program stream cut inside a pack", Path("pack.mpg"), "MKV", "", "Success", endsAt},
+       "Success", ""},
+      {"a TS with AAC stopped inside a packet", stopped(aac, 85, 100, "aac-85i.ts"), "AVI", "", "Success", ""},
+      {"a TS with AC-3 stopped inside a packet", stopped(ac3, 85, 100, "ac3-85i.ts"), "MP3", "", "Success",
+       "\" ends at 00:00:03.445: its last sound was incomplete."},
+      {"a program stream cut between two packs", Path("packs.mpg"), "MKV", "", "Success",
+       "\" ends at 00:00:02.210: its last picture was incomplete."},
+      {"a program stream cut inside a pack", Path("pack.mpg"), "MKV", "", "Success",
+       "\" ends at 00:00:02.210: its last picture was incomplete."},
       {"an MKV cut at 60 %", Path("cut.mkv"), "MKV", "", "Fail", "\" is damaged or cut short: it ends at 00:00:0"},
       {"an MKV whose sound ended before a loss", Path("lost-after-sound.mkv"), "MKV", "", "Success", ""},
   };
@@ -999,15 +1002,11 @@ TEST_F(DamagedSourceTest, ASourceThatStatesNoLengthEndsWhereItStops) {
     if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
     const auto [end, reason] = Run();
     EXPECT_EQ(end, c.End) << reason;
-    const std::string says = c.Says ? c.Says : reason.empty() ? "" : endsAt;
-    if (says.empty()) {
-      EXPECT_EQ(reason, "");
-      continue;
-    }
-    EXPECT_EQ(reason.rfind("The source \"" + c.Source + says, 0), 0u) << reason;
-    if (end == "Success") {
-      EXPECT_NE(reason.find(" was incomplete."), std::string::npos) << reason;
-    }
+    const std::string says = *c.Says ? "The source \"" + c.Source + c.Says : "";
+    if (end == "Success")
+      EXPECT_EQ(reason, says);
+    else
+      EXPECT_EQ(reason.rfind(says, 0), 0u) << reason;
     ASSERT_TRUE(fs::exists(out));
     const TFileReport r = ReadBack(out);
     ASSERT_TRUE(r.Opened) << r.Error;
