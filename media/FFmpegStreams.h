@@ -96,14 +96,6 @@ struct TAVInputStream {
   bool damage_seen = false;
   // The latest frame decoded came out broken (concealed, or refused).
   bool last_broken = false;
-  // The number of the latest packet sent to the decoder, and of the latest
-  // packet a frame came from (frames carry it back), with whether that
-  // frame was broken. A threaded decoder hands its frames and its errors
-  // back in an order that varies from run to run, while what it makes of
-  // a packet is the same in every run.
-  Int64 sent_packets = 0;
-  Int64 decoded_packet = 0;
-  bool decoded_broken = false;
   Int64 hole_from = AV_NOPTS_VALUE;
   Int64 hole_to = AV_NOPTS_VALUE;
   // Readers that resynchronise past damaged data keep no error for it.

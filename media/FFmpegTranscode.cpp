@@ -1611,10 +1611,6 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
     return;
   }
   AIst->last_broken = AFrame->decode_error_flags != 0 || (AFrame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
-  if (AFrame->reordered_opaque > AIst->decoded_packet) {
-    AIst->decoded_packet = AFrame->reordered_opaque;
-    AIst->decoded_broken = AIst->last_broken;
-  }
   // On the run's clock, where a leap of the file's clock is none.
   Int64 from = AIst->pts, to = AIst->next_pts;
   if (type == AVMEDIA_TYPE_AUDIO) {
@@ -1695,19 +1691,19 @@ void TCustomFFmpeg::NoteDecodedEnds() {
 
 // The end of a file shows where it was cut or stopped: the reader's sign
 // of lost bytes that no packet was read past (the file ending inside a
-// packet), or the last picture or sound frame broken. A file that states
+// packet), or the last sound frame broken. A file that states
 // its length and ends inside a packet was cut short of it. One that
 // states none (a transport or program stream, an elementary stream) has
 // simply ended there, as a recorder stops amid a packet: what it held is
 // converted, and the run says where it ended. Without a sign the end
 // cannot be told from the file's own.
-// Whether the stream's last packet decoded broken. A picture is judged by
-// the frame of the last packet (or of the one before, whose frame the last
-// completes, as a second field does), not by the latest frame handed back.
 namespace {
+// Whether the stream's last frame decoded broken. A threaded decoder (the
+// pictures') flags a frame concealed or not by how its threads ran, so
+// only the sound's, decoded in order, is a sign; the picture's end shows
+// in the reader's.
 bool EndsBroken(const TAVInputStream* AIst) {
-  if (AIst->st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return AIst->last_broken;
-  return AIst->sent_packets > 0 && AIst->decoded_packet >= AIst->sent_packets - 1 && AIst->decoded_broken;
+  return AIst->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && AIst->last_broken;
 }
 }  // namespace
 
@@ -2003,7 +1999,6 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
 
   // A decoder takes the packet whole or refuses it: a damaged sound packet
   // is a decoding error, not a call that consumes nothing.
-  if (APacket) dec->reordered_opaque = ++AIst->sent_packets;
   int ret = FFAPI::avcodec_send_packet(dec, APacket);
   if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) {
     NoteDecoded(AIst, nullptr);

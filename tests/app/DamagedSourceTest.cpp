@@ -987,10 +987,9 @@ TEST_F(DamagedSourceTest, ASourceThatStatesNoLengthEndsWhereItStops) {
       {"a TS with AAC stopped inside a packet", stopped(aac, 85, 100, "aac-85i.ts"), "AVI", "", "Success", ""},
       {"a TS with AC-3 stopped inside a packet", stopped(ac3, 85, 100, "ac3-85i.ts"), "MP3", "", "Success",
        "\" ends at 00:00:03.445: its last sound was incomplete."},
-      {"a program stream cut between two packs", Path("packs.mpg"), "MKV", "", "Success",
-       "\" ends at 00:00:02.210: its last picture was incomplete."},
+      {"a program stream cut between two packs", Path("packs.mpg"), "MKV", "", "Success", ""},
       {"a program stream cut inside a pack", Path("pack.mpg"), "MKV", "", "Success",
-       "\" ends at 00:00:02.210: its last picture was incomplete."},
+       "\" ends at 00:00:02.210: its last packet was incomplete."},
       {"an MKV cut at 60 %", Path("cut.mkv"), "MKV", "", "Fail", "\" is damaged or cut short: it ends at 00:00:0"},
       {"an MKV whose sound ended before a loss", Path("lost-after-sound.mkv"), "MKV", "", "Success", ""},
   };
