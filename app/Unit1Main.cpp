@@ -463,7 +463,7 @@ void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& ARea
   if (!AItem) return;
   const Integer record = JobDialog::RecordIndex(AItem);
   const String reason = AOutcome == u"Fail" && AReason.empty() ? String(u"The conversion failed.") : AReason;
-  if (!reason.empty())
+  if (!reason.empty() && AOutcome != u"Success")
     FFailReasons[record] = reason;
   else
     FFailReasons.erase(record);
@@ -587,6 +587,7 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
       // The worker reads its own copy: the record may change meanwhile (the
       // grid's edits; after a stop, a new job taking the record).
       FAuthoringJob = std::make_unique<ListviewItemsInfo>(JobTable::Job(VARRecordItem));
+      FAuthoringNote = ATerminateInfo.Note;
       if (Form8) {
         Form8->Panel1->SetCaption(AuthoringMessage);
         Form8->Show();
@@ -595,7 +596,7 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
     }
     if (!AuthoringRunning) {
       SetCell(item, jcProgress, u"Success");
-      EndJob(item, u"Success", String());
+      EndJob(item, u"Success", ATerminateInfo.Note);
       ProgressBar1->SetPosition(0);
       StopJobClock();
     }
@@ -734,7 +735,7 @@ void TForm1::FinishAuthoring() {
   // changed since.
   if (!BatchRunning) return;
   SetCell(CurrentItem(), jcProgress, word);
-  EndJob(CurrentItem(), word, word == u"Fail" ? result.ErrorText : String());
+  EndJob(CurrentItem(), word, word == u"Fail" ? result.ErrorText : FAuthoringNote);
   ProgressBar1->SetPosition(0);
   StopJobClock();
   // The run's final notice, still on its way, gives the state word.

@@ -247,8 +247,9 @@ class TForm1 : public TForm, public IJobListHost {
   void FailStart(TListItem* AItem, const String& AReason);
   // The hint of a row that Stop ended: what of its output is kept.
   String StoppedReason() const;
-  // A job's end: its outcome and, for "Fail" and "Abort", its reason kept
-  // for the row's hint; one line in the program's log either way.
+  // A job's end: its outcome and its reason (for "Success", what the
+  // conversion said of its source), one line in the program's log; the
+  // reason of a "Fail" or an "Abort" is kept for the row's hint.
   void EndJob(TListItem* AItem, const String& AOutcome, const String& AReason);
   // The reason of the failed job of the row at a point of the list, with
   // the row's rectangle (client coordinates); empty when none.
@@ -266,6 +267,8 @@ class TForm1 : public TForm, public IJobListHost {
   std::unique_ptr<TDVDAuthoringResult> FAuthoring;
   // The DVD job's record as its authoring began.
   std::unique_ptr<ListviewItemsInfo> FAuthoringJob;
+  // What its conversion said of its source, for the job's log line.
+  String FAuthoringNote;
   // Why each failed or stopped job ended so, by its record index.
   std::map<Integer, String> FFailReasons;
   bool FHeaderGuard = false;

@@ -116,6 +116,8 @@ struct TTerminateInfo {
   bool Finished = false;
   bool Exception = false;
   String ExceptionMsg;
+  // A finished task's word on its source (see TCustomFFmpeg::EndNote).
+  String Note;
 };
 
 struct TPreviewInfo {

@@ -877,6 +877,7 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
     FTerminateInfo.Finished = task->Finished();
     FTerminateInfo.Exception = task->FatalException();
     FTerminateInfo.ExceptionMsg = task->FatalMessage();
+    FTerminateInfo.Note = FTerminateInfo.Finished ? task->EndNote() : String();
     // A handler that raises still has its task counted, or the run would
     // never end (nor the list be cleared); its exception follows.
     try {

@@ -168,6 +168,7 @@ void TCustomFFmpeg::ResetOptions() {
   FFatalException = false;
   FCutShort.clear();
   FDamageInside = false;
+  FEndNote.clear();
   FKeepCutShort = false;
   FTotalOutputDuration = -1;
 }
@@ -270,6 +271,7 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
   FFinished = false;
   FCutShort.clear();
   FDamageInside = false;
+  FEndNote.clear();
   FKeepCutShort = false;
   FTerminated = false;
   if (!AUseThread) {

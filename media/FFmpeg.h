@@ -79,6 +79,13 @@ struct TAVInputFile {
   size_t queued_next = 0;
   // The end of the latest packet read, in microseconds of the file's clock.
   Int64 reached = FFUtils::NoTimestamp;
+  // The place of the latest sign that bytes were lost (see NoteReadDamage),
+  // while no packet has been read from past it: at the input's end, the
+  // file then ends inside a packet. Packets that tell no place end the
+  // watch after a few.
+  bool damage_open = false;
+  Int64 damage_at = -1;
+  Integer damage_packets = 0;
   // Where the packets lie in the file's bytes: the end of the furthest one
   // and the place of the latest. A reader that takes its packets in the
   // file's order (not by an index, as MP4's does) shows bytes it passed
@@ -328,6 +335,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool Terminated() const { return FTerminated; }
   bool FatalException() const { return FFatalException; }
   const String& FatalMessage() const { return FFatalMessage; }
+  // What a finished run tells of its source: where a source that states no
+  // length ended inside a packet or a picture. Empty when nothing.
+  const String& EndNote() const { return FEndNote; }
   const String& LastErrMsg() const { return FLastErrMsg; }
   Integer ReadTimeout() const { return FReadTimeout; }
   void SetReadTimeout(Integer AValue) { FReadTimeout = AValue; }
@@ -494,6 +504,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   String FCutShort;
   // The loss lies inside the source, not at its end.
   bool FDamageInside = false;
+  String FEndNote;
   bool FKeepCutShort = false;
   String FLastErrMsg;
   std::atomic<Integer> FReadTimeout{10000};

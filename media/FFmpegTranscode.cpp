@@ -1481,7 +1481,10 @@ constexpr Int64 ContainerOverhead = 4096;
 }  // namespace
 
 void TCustomFFmpeg::NoteReadDamage(Integer fileIndex, Int64 AAt) {
-  const TAVInputFile& file = Finput_files[fileIndex];
+  TAVInputFile& file = Finput_files[fileIndex];
+  file.damage_at = file.damage_open ? std::max(file.damage_at, AAt) : AAt;
+  file.damage_open = true;
+  file.damage_packets = 0;
   for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
     TAVInputStream* ist = Finput_streams[i];
     ist->damage_pos = ist->read_damage ? std::max(ist->damage_pos, AAt) : AAt;
@@ -1513,6 +1516,9 @@ bool TCustomFFmpeg::CouldHoldLeap(Integer fileIndex, const TAVInputStream* ist, 
 // (laced sound) share its place.
 void TCustomFFmpeg::NoteLostBytes(Integer fileIndex, const AVPacket* pkt) {
   TAVInputFile& file = Finput_files[fileIndex];
+  // A packet from past the loss, of any stream: the file goes on there.
+  if (file.damage_open && ((pkt->pos >= 0 && pkt->pos > file.damage_at) || ++file.damage_packets > 64))
+    file.damage_open = false;
   const Int64 at = pkt->pos >= 0 ? pkt->pos : file.last_pos;
   if (pkt->flags & AV_PKT_FLAG_CORRUPT) NoteReadDamage(fileIndex, std::max(at, ReadPlace(file.ctx)));
   if (at >= 0 && at < file.probe_damage_end) NoteReadDamage(fileIndex, file.probe_damage_end);
@@ -1736,17 +1742,32 @@ void TCustomFFmpeg::NoteDecodedEnds() {
   if (toTheEnd) NoteBrokenEnds();
 }
 
-// A file cut short where its own times hold no promise (a program stream
-// states no length) still shows the cut: the reader's sign of lost bytes
-// after a stream's last packet (the file ending inside a packet), or the
-// last picture or sound frame broken. Without either sign the cut cannot
-// be told from the file's end.
+// The end of a file shows where it was cut or stopped: the reader's sign
+// of lost bytes that no packet was read past (the file ending inside a
+// packet), or the last sound frame broken. A file that states
+// its length and ends inside a packet was cut short of it. One that
+// states none (a transport or program stream, an elementary stream) has
+// simply ended there, as a recorder stops amid a packet: what it held is
+// converted, and the run says where it ended. Without a sign the end
+// cannot be told from the file's own.
+namespace {
+// Whether the stream's last frame decoded broken. A threaded decoder (the
+// pictures') flags a frame concealed or not by how its threads ran, so
+// only the sound's, decoded in order, is a sign; the picture's end shows
+// in the reader's.
+bool EndsBroken(const TAVInputStream* AIst) {
+  return AIst->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && AIst->last_broken;
+}
+}  // namespace
+
 void TCustomFFmpeg::NoteBrokenEnds() {
   for (const TAVInputStream* ist : Finput_streams) {
     const AVMediaType type = ist->st->codecpar->codec_type;
     if (!ist->decoding_needed || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)) continue;
-    if (!ist->read_damage && !ist->last_broken) continue;
     const TAVInputFile& file = Finput_files[ist->file_index];
+    // A sign a stream kept from a loss the file's later packets went past
+    // is no cut at its end.
+    if (!file.damage_open && !EndsBroken(ist)) continue;
     const AVFormatContext* ic = file.ctx;
     // A disc title's chapters end with their last cell, amid the packets
     // of the picture and sound that run on into the next: no cut.
@@ -1754,12 +1775,24 @@ void TCustomFFmpeg::NoteBrokenEnds() {
     const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
     const Int64 reached = file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
     const Int64 promised = DeclaredFromStart(ic);
-    const String length = promised > 0 ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
-    const String sign = ist->read_damage             ? u", its last packet cut off."
-                        : type == AVMEDIA_TYPE_VIDEO ? u", its last picture broken."
-                                                     : u", its last sound broken.";
-    FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +
-                FFUtils::TimeToText(reached) + length + sign;
+    const String at = FFUtils::TimeToText(reached);
+    if (promised <= 0) {
+      // The picture's loss before the sound's, before a packet's whose
+      // stream the run does not decode.
+      bool picture = false, sound = false;
+      for (const TAVInputStream* o : Finput_streams)
+        if (o->file_index == ist->file_index && o->decoding_needed && EndsBroken(o))
+          (o->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? picture : sound) = true;
+      const char16_t* what = picture ? u"picture" : sound ? u"sound" : u"packet";
+      FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + at + u": its last " + what + u" was incomplete.";
+      Log(this, llInfo, FEndNote);
+      return;
+    }
+    // Whether a threaded decoder flags the last picture of a cut varies
+    // from run to run: only the reader's sign fails a file.
+    if (!file.damage_open) continue;
+    FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " + at + u" of the " +
+                FFUtils::TimeToText(promised) + u" it declares, its last packet cut off.";
     Log(this, llWarning, FCutShort);
     return;
   }

@@ -799,15 +799,16 @@ TEST_F(DamagedSourceTest, ANameThatIsNotUTF8ShowsInTheCauseAsTheDialogsShowIt) {
 
 namespace {
 
-// The MKV with its clusters from 40 % to 60 % of its bytes turned into one
-// Void element: the reader passes over them without a word, and only the
-// places of its packets show the bytes lost.
-void VoidClusters(const std::string& AFrom, const std::string& ATo) {
+// The MKV with its clusters from AFromPercent to AToPercent of its bytes
+// (the first cluster at least) turned into one Void element: the reader
+// passes over them without a word, and only the places of its packets show
+// the bytes lost.
+void VoidClusters(const std::string& AFrom, const std::string& ATo, size_t AFromPercent = 40, size_t AToPercent = 60) {
   std::string bytes = qvTest::ReadFile(AFrom);
   const std::string cluster = "\x1f\x43\xb6\x75";
-  const size_t from = bytes.find(cluster, bytes.size() * 4 / 10);
-  const size_t to = bytes.find(cluster, bytes.size() * 6 / 10);
+  const size_t from = bytes.find(cluster, bytes.size() * AFromPercent / 100);
   ASSERT_NE(from, std::string::npos);
+  const size_t to = bytes.find(cluster, std::max(from + 1, bytes.size() * AToPercent / 100));
   ASSERT_NE(to, std::string::npos);
   // The Void's ID, its size in 8 bytes, then its body.
   std::string element = "\xec\x01";
@@ -912,37 +913,102 @@ TEST_F(DamagedSourceTest, RecordingsJoinedEndToEndConvertWhole) {
   }
 }
 
-// A program stream states no length, so one cut short ends as if whole;
-// where the cut shows (its last picture broken, the file ending inside a
-// packet), the job says so and keeps what it converted.
-TEST_F(DamagedSourceTest, AProgramStreamCutShortSaysSoWhereTheCutShows) {
-  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
-          "-t", "12", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpeg", Path("whole.mpg")});
-  const std::string whole = qvTest::ReadFile(Path("whole.mpg"));
-  // The muxer's packs are 2048 bytes: half the file is a pack's end.
-  ASSERT_EQ(whole.size() % 4096, 0u);
+// A source that states no length (a transport or program stream) ends
+// where its recorder stopped, amid a packet or a picture: it has simply
+// ended there. The job converts it whole, and its note says where it ends.
+// One that states its length and ends short of it is cut short. A sign of
+// lost bytes that the file's later packets went past is no cut at its end,
+// though a stream that had ended before it saw no packet after it.
+TEST_F(DamagedSourceTest, ASourceThatStatesNoLengthEndsWhereItStops) {
+  auto recording = [&](const char* ASound, const std::string& AName) {
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+            "-t", "4", "-g", "50", "-c:v", "libx264", "-preset", "veryfast", "-c:a", ASound, Path(AName)});
+    return qvTest::ReadFile(Path(AName));
+  };
+  // The first APercent of the bytes, on a transport packet's boundary, and
+  // AInside bytes of the next.
+  auto stopped = [&](const std::string& ABytes, size_t APercent, size_t AInside, const std::string& AName) {
+    qvTest::WriteFile(Path(AName), ABytes.substr(0, ABytes.size() * APercent / 100 / 188 * 188 + AInside));
+    return Path(AName);
+  };
+  const std::string mp2 = recording("mp2", "mp2.ts"), aac = recording("aac", "aac.ts"),
+                    ac3 = recording("ac3", "ac3.ts");
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+          "-t", "4", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpeg", Path("whole.mpg")});
+  const std::string mpg = qvTest::ReadFile(Path("whole.mpg"));
+  // The muxer's packs are 2048 bytes.
+  ASSERT_EQ(mpg.size() % 2048, 0u);
+  const size_t half = mpg.size() / 4096 * 2048;
+  qvTest::WriteFile(Path("packs.mpg"), mpg.substr(0, half));
+  qvTest::WriteFile(Path("pack.mpg"), mpg.substr(0, half + 1000));
+  // Its sound ends at 1 s, its pictures run on to 4 s; half a second of
+  // them lost at 70 % of its bytes.
+  Ffmpeg({"-f",
+          "lavfi",
+          "-i",
+          "testsrc2=size=160x120:rate=25",
+          "-f",
+          "lavfi",
+          "-t",
+          "1",
+          "-i",
+          "sine=f=440:sample_rate=48000",
+          "-t",
+          "4",
+          "-g",
+          "12",
+          "-c:v",
+          "libx264",
+          "-preset",
+          "ultrafast",
+          "-c:a",
+          "aac",
+          Path("sound-ends.mkv")});
+  VoidClusters(Path("sound-ends.mkv"), Path("lost-after-sound.mkv"), 70, 70);
+  const std::string mkv = qvTest::ReadFile(Path("sound-ends.mkv"));
+  qvTest::WriteFile(Path("cut.mkv"), mkv.substr(0, mkv.size() * 6 / 10));
   struct TCase {
     const char* Name;
-    size_t Size;
-    const char* Sign;
-  } cases[] = {{"cut at half its bytes, between two packs", whole.size() / 2, ", its last picture broken."},
-               {"cut inside a pack", whole.size() / 2 + 1000, ", its last packet cut off."}};
+    std::string Source;
+    const char* Profile;
+    const char* VideoCodec;  // empty: the profile's
+    const char* End;
+    // The note of a success after the source's name, whole (empty for
+    // none); the start of the reason of a failure.
+    const char* Says;
+  };
+  const TCase cases[] = {
+      {"a TS with MP2 stopped on a packet's boundary", stopped(mp2, 90, 0, "mp2-90.ts"), "MKV", "", "Success",
+       "\" ends at 00:00:03.770: its last packet was incomplete."},
+      {"a TS with MP2 stopped inside a packet", stopped(mp2, 85, 100, "mp2-85i.ts"), "MP3", "", "Success",
+       "\" ends at 00:00:03.610: its last packet was incomplete."},
+      {"a TS with AAC stopped on a packet's boundary", stopped(aac, 85, 0, "aac-85.ts"), "MP4", "h264(Normal)",
+       "Success", ""},
+      {"a TS with AAC stopped inside a packet", stopped(aac, 85, 100, "aac-85i.ts"), "AVI", "", "Success", ""},
+      {"a TS with AC-3 stopped inside a packet", stopped(ac3, 85, 100, "ac3-85i.ts"), "MP3", "", "Success",
+       "\" ends at 00:00:03.445: its last sound was incomplete."},
+      {"a program stream cut between two packs", Path("packs.mpg"), "MKV", "", "Success", ""},
+      {"a program stream cut inside a pack", Path("pack.mpg"), "MKV", "", "Success",
+       "\" ends at 00:00:02.210: its last packet was incomplete."},
+      {"an MKV cut at 60 %", Path("cut.mkv"), "MKV", "", "Fail", "\" is damaged or cut short: it ends at 00:00:0"},
+      {"an MKV whose sound ended before a loss", Path("lost-after-sound.mkv"), "MKV", "", "Success", ""},
+  };
   int n = 0;
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string src = Path("cut" + std::to_string(++n) + ".mpg");
-    qvTest::WriteFile(src, whole.substr(0, c.Size));
-    const std::string out = OutputPath(u"MKV", "cut" + std::to_string(n));
-    Queue("MKV", W(src), W(out));
+    SCOPED_TRACE(std::string(c.Name) + " to " + c.Profile + " " + c.VideoCodec);
+    const std::string out = OutputPath(W(c.Profile), "stopped" + std::to_string(++n));
+    Queue(c.Profile, W(c.Source), W(out));
+    if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
     const auto [end, reason] = Run();
-    EXPECT_EQ(end, "Fail");
-    EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u) << reason;
-    EXPECT_NE(reason.find(std::string(c.Sign) + " What was converted up to there is kept in \"" + out + "\"."),
-              std::string::npos)
-        << reason;
+    EXPECT_EQ(end, c.End) << reason;
+    const std::string says = *c.Says ? "The source \"" + c.Source + c.Says : "";
+    if (end == "Success")
+      EXPECT_EQ(reason, says);
+    else
+      EXPECT_EQ(reason.rfind(says, 0), 0u) << reason;
+    ASSERT_TRUE(fs::exists(out));
     const TFileReport r = ReadBack(out);
     ASSERT_TRUE(r.Opened) << r.Error;
-    EXPECT_GT(r.Find(0)->Duration, 5);
   }
 }
 

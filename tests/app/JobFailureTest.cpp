@@ -47,27 +47,33 @@ TEST_F(JobFailureTest, EachFailedRowAndItsLogLineNameTheCause) {
   JobTable::Record(denied).Target = u"/sys/denied.mp4";
   const Integer rm = AddJob(u"RM", clip, "rm");
   JobTable::Job(rm).VideoSize = u"640x360";
+  // A recording stopped amid a packet: it converts, and its line says where it ends.
+  const std::string recording = qvTest::ReadFile(Clip("recording.ts"));
+  const std::string stopped = (FDir.Path() / "stopped.ts").string();
+  qvTest::WriteFile(stopped, recording.substr(0, recording.size() * 3 / 4 / 188 * 188 + 100));
+  AddJob(u"MP4", stopped, "stopped");
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunBatch());
 
   struct Expected {
     const char* Progress;
-    std::string Reason;  // a part of the hint and of the log line's message
+    std::string Reason;  // a part of the log line's message, and of the hint of a failed row
   } expected[] = {
       {"Success", ""},
       {"Fail", "The file \"" + text + "\" is not a media file"},
       {"Fail", "The source file \"" + missing + "\" is missing."},
       {"Fail", "The folder \"/sys\" cannot be written."},
       {"Fail", "The size 640x360 is not allowed by the codec \"rv10\": width and height must be a multiple of 16."},
+      {"Success", "The source \"" + stopped + "\" ends at 00:00:01."},
   };
   const auto lines = LogLines();
-  ASSERT_EQ(lines.size(), 5u);
-  for (Integer i = 0; i < 5; ++i) {
+  ASSERT_EQ(lines.size(), 6u);
+  for (Integer i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     const Expected& e = expected[i];
     EXPECT_EQ(Progress(i), W(e.Progress)) << "the cell keeps its word";
     const std::string hint = S(HintOverRow(i));
-    if (e.Reason.empty()) {
+    if (e.Reason.empty() || std::string(e.Progress) == "Success") {
       EXPECT_EQ(hint, "");
     } else {
       EXPECT_NE(hint.find(e.Reason), std::string::npos) << hint;
@@ -89,14 +95,14 @@ TEST_F(JobFailureTest, EachFailedRowAndItsLogLineNameTheCause) {
   // a new start forgets the old reasons with the old words
   Drv->MoveMouse(0, 0);
   Pump();
-  for (Integer i = 4; i >= 1; --i) {
+  for (Integer i = 5; i >= 1; --i) {
     Form1->ListView1->SetSelected(Row(i));
     ClickTool(u"Remove   ");
   }
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunBatch());
   EXPECT_EQ(Progress(0), u"Success");
-  EXPECT_EQ(LogLines().size(), 6u);
+  EXPECT_EQ(LogLines().size(), 7u);
 }
 
 // A stopped row says so and what of its output stays; its "Remaining"

@@ -94,16 +94,26 @@ class TJobRoadTest : public ::testing::Test {
     return true;
   }
 
-  // The job's end word and, for a failure, its reason (a DVD job through
-  // its authoring).
+  // What the run's finished task said of its source; empty when nothing.
+  std::string Note() {
+    std::lock_guard<std::mutex> g(Mutex);
+    for (const TTerminateInfo& n : Notices)
+      if (n.TaskIndex >= 0 && n.Finished) return S(n.Note);
+    return std::string();
+  }
+
+  // The job's end word and its reason: for a failure why, for a success
+  // what the conversion said of its source (a DVD job through its
+  // authoring).
   std::pair<std::string, std::string> Run(TJobStarter& AStarter, Integer ARow) {
     Notices.clear();
     if (!AStarter.StartConvert(ARow)) return {"Fail", S(AStarter.Message())};
     if (!AwaitLastNotice()) return {"Timeout", ""};
     if (const auto why = Failure()) return {"Fail", *why};
-    if (!JobTable::Record(ARow).DVDOutput()) return {"Success", ""};
+    if (!JobTable::Record(ARow).DVDOutput()) return {"Success", Note()};
     const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(ARow);
-    return {S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(ARow).OutputFile)), S(a.ErrorText)};
+    const std::string word = S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(ARow).OutputFile));
+    return {word, word == "Fail" ? S(a.ErrorText) : Note()};
   }
 
   qvTest::TTempDir Temp;
