@@ -602,7 +602,9 @@ void TzqBarExtraPaneControl::CalcItemsRect() {
 }
 
 void TzqBarExtraPaneControl::CalcItemsLayout() {
-  if (!FIsControlsCreated) CreateControls();
+  // As a bar makes its controls: the links its lists add meanwhile must not
+  // rebuild the pane (and free those lists) halfway.
+  if (!FIsControlsCreated) DoCreateControls();
   CalcItemsRect();
   CalcItemPositions(0, 0);
 }

@@ -175,6 +175,8 @@ TBitmap* TzqRibbonQuickAccessGroupButtonControl::GetGlyph() {
 }
 
 String TzqRibbonQuickAccessGroupButtonControl::GetHintText() {
+  // The link's caption: one the user gave this link wins over the toolbar's.
+  if (TzqBarItemLink* link = ItemLink()) return link->Caption();
   TzqRibbonQuickAccessGroupButton* item = Item();
   return item ? item->GetCaption() : String();
 }

@@ -127,6 +127,19 @@ TEST_F(RibbonQuickAccessGroupButton, ItsToolbarsNewCaptionRepaintsTheButton) {
       << pending.Left << "," << pending.Top << " " << pending.Right << "," << pending.Bottom;
 }
 
+// The hint names the button as its link does: a caption the user gave the
+// link wins over the toolbar's.
+TEST_F(RibbonQuickAccessGroupButton, ItsHintIsItsLinksCaption) {
+  TzqBarItemLink* link = Place(NewButton(Font));
+  ASSERT_NE(nullptr, ControlOf(link));
+  EXPECT_EQ(u"Font", ControlOf(link)->GetHintText());
+  link->SetUserCaption(u"Letters");
+  if (TzqBarControl* window = Qat->BarControl()) window->RebuildBar(true);
+  ASSERT_NE(nullptr, ControlOf(link));
+  EXPECT_EQ(u"Letters", ControlOf(link)->GetHintText());
+  EXPECT_EQ(u"Font", link->Item()->GetCaption());
+}
+
 TEST_F(RibbonQuickAccessGroupButton, TheButtonLosesAToolbarThatLeavesItsGroupOrGoes) {
   TzqRibbonQuickAccessGroupButton* font = NewButton(Font);
   TzqRibbonQuickAccessGroupButton* paragraph = NewButton(Paragraph);
