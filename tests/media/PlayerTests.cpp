@@ -80,6 +80,8 @@ size_t FirstNonZero(const std::vector<int16_t>& s, size_t from = 0) {
 Int64 gFakeNow = 0;
 Int64 FakeClock() { return gFakeNow; }
 
+void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset, int ACopies);
+
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,6 +109,20 @@ class PlayerTest : public ::testing::Test {
     auto player = NewPlayer();
     player->SetDisableDisplay(true);
     return player;
+  }
+
+  // A 3 s clip of two picture streams and one of two sound streams, for
+  // the tests that switch streams.
+  std::pair<std::string, std::string> TwoStreamClips() {
+    TClipSpec spec = TClipSpec::Tiny(3);
+    spec.AudioCodec.clear();
+    const std::string pictures = Temp.Path().string() + "/pictures.mkv";
+    MakeClip(pictures, spec);
+    const std::string twoPictures = Temp.Path().string() + "/two-pictures.mkv";
+    KeepStreams(pictures, twoPictures, AVMEDIA_TYPE_VIDEO, 0, 2);
+    const std::string twoSounds = Temp.Path().string() + "/two-sounds.mkv";
+    KeepStreams(ToneClip(3), twoSounds, AVMEDIA_TYPE_AUDIO, 0, 2);
+    return {twoPictures, twoSounds};
   }
 
   std::string ToneClip(double ASeconds = 1, const std::string& AName = "tone.wav") {
@@ -3405,14 +3421,7 @@ String SwitchRefusal(const char* ACall) {
 // for the hook. The hook's first call is held until the switch has started
 // to end its thread, so every run meets the switch there.
 TEST_F(PlayerTest, ACallFromAHookOnTheStreamBeingSwitchedAwayReturns) {
-  TClipSpec spec = TClipSpec::Tiny(3);
-  spec.AudioCodec.clear();
-  const std::string pictures = Temp.Path().string() + "/pictures.mkv";
-  MakeClip(pictures, spec);
-  const std::string twoPictures = Temp.Path().string() + "/two-pictures.mkv";
-  KeepStreams(pictures, twoPictures, AVMEDIA_TYPE_VIDEO, 0, 2);
-  const std::string twoSounds = Temp.Path().string() + "/two-sounds.mkv";
-  KeepStreams(ToneClip(3), twoSounds, AVMEDIA_TYPE_AUDIO, 0, 2);
+  const auto [twoPictures, twoSounds] = TwoStreamClips();
   // The calls of the host that touch the open session.
   const TSwitchCallCase calls[] = {
       {"Pause", [](TCustomPlayer& P) { P.Pause(); }, false, true},
@@ -3505,14 +3514,7 @@ TEST_F(PlayerTest, ACallFromAHookOnTheStreamBeingSwitchedAwayReturns) {
 // thread until the switch has begun to end it, so every run meets the
 // switch there; a run that hangs is ended after 30 s.
 TEST_F(PlayerTest, ASwitchOnTheHostsThreadServesWhatTheThreadItEndsHandsTheHost) {
-  TClipSpec spec = TClipSpec::Tiny(3);
-  spec.AudioCodec.clear();
-  const std::string pictures = Temp.Path().string() + "/pictures.mkv";
-  MakeClip(pictures, spec);
-  const std::string twoPictures = Temp.Path().string() + "/two-pictures.mkv";
-  KeepStreams(pictures, twoPictures, AVMEDIA_TYPE_VIDEO, 0, 2);
-  const std::string twoSounds = Temp.Path().string() + "/two-sounds.mkv";
-  KeepStreams(ToneClip(3), twoSounds, AVMEDIA_TYPE_AUDIO, 0, 2);
+  const auto [twoPictures, twoSounds] = TwoStreamClips();
   TFFLogger* logger = FFLog::FFLogger();
   logger->SetTriggerEventInMainThread(true);
   const auto restore = ScopeExit([logger] { logger->SetTriggerEventInMainThread(false); });
