@@ -70,6 +70,9 @@ class TzqRibbonBarPainter : private TzqRibbonBarPainterSkinSource, public TzqBar
 
  private:
   TRect ContentOffsets(Integer APart);
+  // The shared parameters set up for a collapsed group's caption on ACanvas:
+  // a large drop-down button's, measured and drawn by the skinned painter's rule.
+  TzqBarButtonLikeControlDrawParams* CollapsedGroupDrawParams(TcxCanvas* ACanvas, const String& ACaption);
   TzqCustomRibbon* FRibbon;
   std::unique_ptr<TzqBarButtonLikeControlDrawParams> FDrawParams;
 };

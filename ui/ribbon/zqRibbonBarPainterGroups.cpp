@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
@@ -79,10 +80,15 @@ Integer TzqRibbonBarPainter::GetCollapsedGroupWidth(TCustomzqBarControl* AGroupB
   auto* group = zqRibbonBarPainterGroups::AsGroup(AGroupBarControl);
   if (!group) return 0;
   const TRect inner = GetCollapsedGroupCaptionBounds(TRect{0, 0, 100, 100});
-  const Integer insets = inner.Left + (100 - inner.Right);
-  // The caption over its drop-down arrow, as a large drop-down button shows it.
-  const Integer T =
-      zqRibbonBarPainterGroups::TextSize(FRibbon->Fonts()->GetGroupFont(), group->GetBarCaption()).cx + 6 + insets;
+  Integer T = inner.Left + (100 - inner.Right);
+  // Measured as the button draws it: a large drop-down button's caption, over two lines.
+  if (TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas()) {
+    canvas->SetFont(group->Font());
+    TzqBarButtonLikeControlDrawParams* P = CollapsedGroupDrawParams(canvas, group->GetBarCaption());
+    T += CalcCaptionTextRect(P).Right;
+    P->Canvas = nullptr;
+    canvas->Dormant();
+  }
   const TRect o1000 = ContentOffsets(1000);
   const Integer F = GetCollapsedGroupGlyphFrameSize(GetCollapsedGroupHeight(FRibbon->Fonts()->GetGroupFont())) + 3 + 3 +
                     o1000.Left + o1000.Right;
@@ -135,27 +141,32 @@ void TzqRibbonBarPainter::DrawCollapsedGroupBackground(TCustomzqBarControl* ACon
   if (IzqSkin* skin = GetSkin()) skin->DrawPart(DC, R, 1000, AState);
 }
 
+TzqBarButtonLikeControlDrawParams* TzqRibbonBarPainter::CollapsedGroupDrawParams(TcxCanvas* ACanvas,
+                                                                                 const String& ACaption) {
+  if (!FDrawParams) FDrawParams.reset(new TzqBarButtonLikeControlDrawParams(nullptr));
+  FDrawParams->Canvas = ACanvas;
+  FDrawParams->Caption = ACaption;
+  FDrawParams->ViewStructure = TzqBarItemControlViewStructure{cpText};
+  FDrawParams->SetViewSize(cvsLarge);
+  FDrawParams->IsDropDown = true;
+  return FDrawParams.get();
+}
+
 void TzqRibbonBarPainter::DrawCollapsedGroupButton(TCustomzqBarControl* AControl, HDC DC, const TRect& R,
                                                    Integer AState) {
-  if (!FDrawParams) FDrawParams.reset(new TzqBarButtonLikeControlDrawParams(nullptr));
-  PrepareCollapsedGroupDrawParams(FDrawParams.get(), AState);
   auto* group = zqRibbonBarPainterGroups::AsGroup(AControl);
-  FDrawParams->Caption = group ? group->GetBarCaption() : String();
   const TRect K = GetCollapsedGroupCaptionBounds(R);
-  // The caption above its drop-down arrow.
-  TFont* font = FRibbon->Fonts()->GetGroupFont();
-  HGDIOBJ oldFont = SelectObject(DC, font->Handle());
-  const Integer oldMode = SetBkMode(DC, TRANSPARENT);
-  const COLORREF oldColor = SetTextColor(DC, ColorToRGB(font->Color()));
-  const Integer textHeight = zqRibbonBarPainterGroups::TextSize(font, String()).cy;
-  RECT text{K.Left, K.Top, K.Right, K.Top + textHeight};
-  DrawTextW(DC, FDrawParams->Caption.c_str(), int(FDrawParams->Caption.size()), &text,
-            DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  SetTextColor(DC, oldColor);
-  SetBkMode(DC, oldMode);
-  SelectObject(DC, oldFont);
-  const TRect arrow{K.Left, K.Top + textHeight, K.Right, std::max(K.Top + textHeight, K.Bottom)};
-  DrawArrow(DC, arrow, AState == 4 ? 4 : 0);
+  if (TcxPaintCanvas* canvas = cxGraphics::GetSharedPaintCanvas()) {
+    canvas->BeginPaint(DC);
+    TzqBarButtonLikeControlDrawParams* P = CollapsedGroupDrawParams(canvas, group ? group->GetBarCaption() : String());
+    auto end = ScopeExit([&] {
+      P->Canvas = nullptr;
+      canvas->EndPaint();
+    });
+    canvas->SetFont(AControl ? AControl->Font() : FRibbon->Fonts()->GetGroupFont());
+    PrepareCollapsedGroupDrawParams(P, AState);
+    DrawButtonLikeControlCaption(P, K, TRect{});
+  }
   // The glyph frame, centred in the upper part of the button.
   const TRect o1000 = ContentOffsets(1000);
   const Integer s = GetCollapsedGroupGlyphFrameSize(R.Height());

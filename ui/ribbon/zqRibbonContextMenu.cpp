@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/IniFiles.h"
+#include "core/NumConv.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bartexts/zqBarStrs.h"
@@ -50,6 +51,21 @@ Integer StoredBarIndex(TzqBarManager* AManager, TzqBar* ABar) {
     ++n;
   }
   return -1;
+}
+
+// "QAT" and the toolbar's name, numbered when a component or an item has that
+// name already: toolbars made at run time have no name, and the layout stores
+// only named items.
+String GroupButtonName(TzqBarManager* AManager, TzqBarItem* AButton, TzqBar* AToolbar) {
+  auto taken = [&](const String& AName) {
+    TComponent* other = AButton->Owner() ? AButton->Owner()->FindComponent(AName) : nullptr;
+    TzqBarItem* item = AManager->GetItemByName(AName);
+    return (other && other != AButton) || (item && item != AButton);
+  };
+  const String base = u"QAT" + AToolbar->Name();
+  String name = base;
+  for (Integer n = 1; taken(name); ++n) name = base + IntToStr(n);
+  return name;
 }
 
 }  // namespace zqRibbonContextMenu
@@ -210,7 +226,7 @@ TzqRibbonQuickAccessGroupButton* TzqCustomRibbon::AddQuickAccessGroupButton(TzqB
     return nullptr;
   }
   button->SetToolbar(AToolbar);
-  button->SetName(u"QAT" + AToolbar->Name());
+  button->SetName(zqRibbonContextMenu::GroupButtonName(FBarManager, button, AToolbar));
   return button;
 }
 

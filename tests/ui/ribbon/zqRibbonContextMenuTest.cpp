@@ -10,6 +10,7 @@
 #include "RibbonGroupsTestUtil.h"
 #include "core/IniFiles.h"
 #include "core/Process.h"
+#include "core/Strings.h"
 #include "ui/bars/zqBarLayoutStore.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarCommonControls.h"
@@ -287,6 +288,53 @@ TEST_F(RibbonBarContextMenu, ARightClickOnAGroupOrAToolbarOffersTheRibbonsEntrie
     EXPECT_TRUE(c.Done()) << c.Name;
     Relayout();
   }
+}
+
+// Group toolbars made at run time have no name. Each one added from its
+// context menu gets a group button with a name of its own, so both stay on
+// the toolbar and in the stored layout; a name another item has is not taken.
+TEST_F(RibbonBarContextMenu, GroupsOfUnnamedToolbarsAreAddedStoredAndRestored) {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(controller, nullptr);
+  TzqBar* tools = AddGroup(Home, u"Tools", {u"Trim"});
+  TzqBar* view = AddGroup(Home, u"View", {u"Zoom"});
+  tools->SetName(String());
+  view->SetName(String());
+  auto* other = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  other->SetName(u"QATParagraph");
+  Relayout();
+  for (TzqBar* bar : {tools, view, Paragraph}) {
+    const TRect w = ScreenRect(Window(bar));
+    ClickAt(TPoint{(w.Left + w.Right) / 2, w.Bottom - 6}, mbRight);
+    const std::string caption(bar->Caption().begin(), bar->Caption().end());
+    ASSERT_TRUE(controller->IsCustomizedByPopup()) << caption;
+    TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
+    ASSERT_EQ(u"&Add to Quick Access Toolbar", links->Items(0)->Item()->Caption()) << caption;
+    ClickAt(CentreOf(controller->CustomizationPopup(), links->Items(0)->ItemRect()));
+    Relayout();
+  }
+  ASSERT_EQ(4, Qat->ItemLinks()->Count());
+  std::vector<String> names;
+  for (Integer i = 1; i < 4; ++i) {
+    auto* button = dynamic_cast<TzqRibbonQuickAccessGroupButton*>(Qat->ItemLinks()->Items(i)->Item());
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ((std::vector<TzqBar*>{tools, view, Paragraph})[size_t(i - 1)], button->Toolbar()) << i;
+    EXPECT_FALSE(button->Name().empty()) << i;
+    for (const String& name : names) EXPECT_FALSE(SameText(name, button->Name())) << i;
+    names.push_back(button->Name());
+  }
+  EXPECT_FALSE(SameText(u"QATParagraph", names[2]));
+
+  // Stored and read back: every group button's link returns to its place.
+  qvTest::TTempDir dir;
+  const String file = dir.File("layout.ini");
+  Manager->SaveToIniFile(file);
+  std::vector<TzqBarItem*> buttons;
+  for (Integer i = 1; i < 4; ++i) buttons.push_back(Qat->ItemLinks()->Items(i)->Item());
+  while (Qat->ItemLinks()->Count() > 1) delete Qat->ItemLinks()->Items(1);
+  Manager->LoadFromIniFile(file);
+  ASSERT_EQ(4, Qat->ItemLinks()->Count());
+  for (Integer i = 1; i < 4; ++i) EXPECT_EQ(buttons[size_t(i - 1)], Qat->ItemLinks()->Items(i)->Item()) << i;
 }
 
 // A stored "ToolbarName" under link section j adds a group button there; a

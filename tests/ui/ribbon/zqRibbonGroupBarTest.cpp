@@ -425,6 +425,74 @@ TEST_F(RibbonCollapsedGroupGlyph, ANewToolbarCaptionReachesTheCollapsedGroup) {
   EXPECT_EQ(after, Drv->SurfaceOf(Form->Handle())->Pixels);
 }
 
+// A collapsed group's caption is a large drop-down button's: measured and
+// drawn over two lines, the arrow after the last word.
+TEST_F(RibbonCollapsingGroups, ACollapsedGroupsCaptionWrapsAsALargeDropDownButtonsDoes) {
+  Paragraph->SetCaption(u"Paragraph Formatting");
+  SetFormWidth(400);
+  TzqRibbonGroupBarControl* group = Window(Paragraph);
+  ASSERT_TRUE(group->Collapsed());
+  TzqRibbonBarPainter* painter = Ribbon->GroupsPainter();
+  TcxScreenCanvas canvas;
+  canvas.SetFont(group->Font());
+  // The large-button measure: the caption and its arrow's room over at most two lines.
+  TzqBarButtonLikeControlDrawParams params(nullptr);
+  params.Canvas = &canvas;
+  params.Caption = Paragraph->Caption();
+  params.SetViewSize(cvsLarge);
+  params.IsDropDown = true;
+  const TRect large = painter->CalcCaptionTextRect(&params);
+  const Integer lineHeight = cxGraphics::GetDCTextHeight(canvas.FontDC());
+  EXPECT_EQ(2 * lineHeight, large.Height());
+  EXPECT_LT(large.Width(), canvas.TextWidth(Paragraph->Caption()));
+  const TRect inner = painter->GetCollapsedGroupCaptionBounds(TRect{0, 0, 100, 100});
+  const Integer width = large.Right + inner.Left + (100 - inner.Right);
+  EXPECT_EQ(width, painter->GetCollapsedGroupWidth(group));
+  EXPECT_EQ(width, ScreenRect(group).Width());
+  EXPECT_TRUE(Save("ribbon-collapsed-group-two-lines.png"));
+
+  // In the caption band: the text's rows and, in another colour, the arrow.
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  auto pixel = [&](Integer X, Integer Y) {
+    const TPoint p = group->ClientToScreen(TPoint{X, Y});
+    return s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)] & 0xFFFFFF;
+  };
+  const TRect K = painter->GetCollapsedGroupCaptionBounds(group->ClientRect());
+  const uint32_t ground = pixel(K.Left, K.Top);
+  const COLORREF text = ColorToRGB(painter->Skin()->GetPartColor(335, 0));
+  const uint32_t textPixel = (uint32_t(GetRValue(text)) << 16) | (uint32_t(GetGValue(text)) << 8) | GetBValue(text);
+  std::vector<std::pair<Integer, Integer>> lines;  // runs of rows holding text: first and last row
+  TRect arrow{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  std::vector<Integer> textRight(size_t(K.Bottom), INT32_MIN);
+  for (Integer y = K.Top; y < K.Bottom; ++y) {
+    bool inked = false;
+    for (Integer x = K.Left; x < K.Right; ++x) {
+      const uint32_t c = pixel(x, y);
+      if (c == ground) continue;
+      if (c == textPixel) {
+        inked = true;
+        textRight[size_t(y)] = std::max(textRight[size_t(y)], x + 1);
+        continue;
+      }
+      arrow = TRect{std::min(arrow.Left, x), std::min(arrow.Top, y), std::max(arrow.Right, x + 1),
+                    std::max(arrow.Bottom, y + 1)};
+    }
+    if (!inked) continue;
+    if (!lines.empty() && lines.back().second == y - 1)
+      lines.back().second = y;
+    else
+      lines.emplace_back(y, y);
+  }
+  ASSERT_EQ(2u, lines.size()) << "the caption over two lines";
+  for (const auto& line : lines) EXPECT_LE(line.second - line.first + 1, lineHeight);
+  ASSERT_NE(INT32_MAX, arrow.Left) << "an arrow is drawn";
+  EXPECT_EQ(painter->GetDefaultArrowSignSize().cx, arrow.Width());
+  // The arrow stands on the second line, after its last letter.
+  EXPECT_GE(arrow.Top, lines[1].first);
+  EXPECT_LE(arrow.Bottom - 1, lines[1].second);
+  for (Integer y = lines[1].first; y <= lines[1].second; ++y) EXPECT_LE(textRight[size_t(y)], arrow.Left) << y;
+}
+
 TEST_F(RibbonCollapsingGroups, TheDropDownPressesTheControlTheMouseReaches) {
   // The last entry of the group opens a menu of line spacings.
   auto* spacing = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
