@@ -151,6 +151,8 @@ void TcxPopupCalculator::KeyPress(Char& Key) {
 // ---- properties ----
 
 TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {
+  // The calculator has one size: a larger drop-down would only show an empty margin.
+  SetPopupSizeable(false);
   SetImmediateDropDownWhenKeyPressed(false);
 }
 

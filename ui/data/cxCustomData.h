@@ -915,7 +915,10 @@ class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
   Variant GetRowValue(void* AData) override;
   String GetFieldCaption() override;
   String GetFieldName() override;
-  // The link is the data field; an item of the view given here is turned into its field.
+  // The link stored is the data field, while callers see the view's item:
+  // an item given here is turned into its field, and the getter answers the
+  // field's item.
+  TObject* ItemLink() const override;
   void SetItemLink(TObject* AValue) override;
   TcxCustomDataController* DataController() const;
   TcxCustomDataField* Field() const;

@@ -112,7 +112,12 @@ TcxCustomDataController* TcxDataFilterCriteriaItem::DataController() const {
 }
 
 TcxCustomDataField* TcxDataFilterCriteriaItem::Field() const {
-  return dynamic_cast<TcxCustomDataField*>(TcxFilterCriteriaItem::ItemLink());
+  return dynamic_cast<TcxCustomDataField*>(StoredItemLink());
+}
+
+TObject* TcxDataFilterCriteriaItem::ItemLink() const {
+  TcxCustomDataField* f = Field();
+  return f ? f->Item() : nullptr;
 }
 
 Variant TcxDataFilterCriteriaItem::GetRowValue(void* AData) {

@@ -807,7 +807,7 @@ TcxFilterCriteriaItem* FindInList(TcxFilterCriteriaItemList* AList, TObject* AIt
     TcxCustomFilterCriteriaItem* entry = AList->GetItem(i);
     if (entry->IsItemList()) {
       if (auto* found = FindInList(static_cast<TcxFilterCriteriaItemList*>(entry), AItemLink)) return found;
-    } else if (static_cast<TcxFilterCriteriaItem*>(entry)->ItemLink() == AItemLink) {
+    } else if (static_cast<TcxFilterCriteriaItem*>(entry)->StoredItemLink() == AItemLink) {
       return static_cast<TcxFilterCriteriaItem*>(entry);
     }
   }

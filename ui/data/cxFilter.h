@@ -353,7 +353,8 @@ class TcxFilterCriteriaItem : public TcxCustomFilterCriteriaItem {
                           const String& ADisplayValue);
   void ReadFrom(TStream* AStream) override;
   void WriteTo(TStream* AStream) override;
-  Boolean IsEmpty() const override { return ItemLink() == nullptr; }
+  // A condition is bound by the link it stores, whatever the getter answers.
+  Boolean IsEmpty() const override { return FItemLink == nullptr; }
 
   virtual Variant GetRowValue(void* AData);
   virtual String GetDisplayValueText();
@@ -363,6 +364,8 @@ class TcxFilterCriteriaItem : public TcxCustomFilterCriteriaItem {
   virtual TcxFilterOperatorClass GetOperatorClass();
   virtual TObject* ItemLink() const { return FItemLink; }
   virtual void SetItemLink(TObject* AValue) { FItemLink = AValue; }
+  // What the setter stored, which the criteria's searches compare.
+  TObject* StoredItemLink() const { return FItemLink; }
   virtual void RebuildOperator();
   virtual Boolean ValueIsNull(const Variant& AValue);
 

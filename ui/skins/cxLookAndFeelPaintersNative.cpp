@@ -251,14 +251,10 @@ TColor TcxWinXPLookAndFeelPainter::ButtonSymbolColor(TcxButtonState AState, TCol
                     TcxCustomLookAndFeelPainter::ButtonSymbolColor(AState, ADefaultColor));
 }
 
-// Without the button class the buttons are the standard ones, text shift included.
-Integer TcxWinXPLookAndFeelPainter::ButtonTextOffset() {
-  return NatTheme(totButton) ? 2 : TcxStandardLookAndFeelPainter::ButtonTextOffset();
-}
+// The native look keeps a pressed caption in place, with the theme or without.
+Integer TcxWinXPLookAndFeelPainter::ButtonTextOffset() { return 2; }
 
-Integer TcxWinXPLookAndFeelPainter::ButtonTextShift() {
-  return NatTheme(totButton) ? 0 : TcxStandardLookAndFeelPainter::ButtonTextShift();
-}
+Integer TcxWinXPLookAndFeelPainter::ButtonTextShift() { return 0; }
 
 void TcxWinXPLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption, TcxButtonState AState,
                                             bool ADrawBorder, TColor AColor, TColor ATextColor, bool AWordWrap,

@@ -308,7 +308,12 @@ String TcxCustomEditorRowProperties::GetDefaultCaption() {
 
 void TcxCustomEditorRowProperties::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TcxCustomEditorRowProperties*>(Source)) {
-    if (FEditContainer && src->FEditContainer) FEditContainer->Assign(src->FEditContainer);
+    // The container copies no options of its own: a copied row must still
+    // refuse editing, focus or filtering as its source does.
+    if (FEditContainer && src->FEditContainer) {
+      FEditContainer->Assign(src->FEditContainer);
+      FEditContainer->Options()->Assign(src->FEditContainer->Options());
+    }
     FOnGetDisplayText = src->FOnGetDisplayText;
     if (FEditContainer && src->FEditContainer) {
       SetOnGetEditProperties(src->OnGetEditProperties());

@@ -12,6 +12,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/editors/cxTextEdit.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/vgrid/cxVGridControl.h"
 #include "ui/vgrid/cxVGrid.h"
@@ -75,6 +76,12 @@ TcxCaptionRowProperties* CaptionProperties(TcxCustomRow* ARow) {
 }
 
 }  // namespace
+
+TRect cxVGridViewInfo::TextRectIn(const TRect& R) {
+  const TRect offsets = cxTextEdit::GetDefaultTextOffsets(true);
+  return TRect{R.Left + offsets.Left + 1, R.Top + offsets.Top + 1, R.Right - offsets.Right - 1,
+               R.Bottom - offsets.Bottom - 1};
+}
 
 Cardinal cxVGridViewInfo::TextFlagsOf(Integer AFlags) {
   Cardinal result = cxGraphics::tfSingleLine;
@@ -177,6 +184,9 @@ void TcxvgDotNetStyleCalcHelper::AddHeaderIndentLines(TcxCustomRowHeaderInfo* AH
   const Integer width = R.Width() - (ARightLine ? vert : 0);
   if (AUnderline)
     AHeader->LinesInfo()->Add(R.Left, R.Bottom, FViewInfo->HorzLineBrush(), horz, width);
+  else if (AViewParams.Bitmap && !AViewParams.Bitmap->Empty())
+    // A solid line would cut the indent's picture between the rows it runs along.
+    AHeader->RowIndents()->Add(TRect{R.Left, R.Bottom, R.Left + width, R.Bottom + horz}, AViewParams);
   else
     AHeader->LinesInfo()->Add(R.Left, R.Bottom, AViewParams.Color, horz, width);
 }
@@ -556,8 +566,8 @@ TcxRowCaptionInfo* TcxCustomRowHeaderInfo::CreateCaptionInfo(TcxCustomRowPropert
   const Integer top = R.Top + (R.Height() - imageHeight) / 2;
   caption->ImageRect = TRect{R.Left, top, R.Left + imageWidth, top + imageHeight};
   const Integer imageRight = caption->ImageRect.Right;
-  caption->CaptionTextRect =
-      TRect{imageRight + 1 + 2, R.Top + 2, imageRight + 1 + std::max(0, R.Right - imageRight - 2) - 2, R.Bottom - 2};
+  caption->CaptionTextRect = cxVGridViewInfo::TextRectIn(
+      TRect{imageRight + 1, R.Top, imageRight + 1 + std::max(0, R.Right - imageRight - 2), R.Bottom});
   caption->TextFlags = properties ? properties->GetHeaderAlignmentFlags() : 0;
   if (grid->OptionsView()->CellEndEllipsis()) caption->TextFlags |= cxvgEndEllipsis;
   caption->ViewParams = GetCaptionViewParams();
@@ -1648,8 +1658,7 @@ void TcxvgPainter::DrawHeaderSeparators(TcxCustomRowHeaderInfo* ARowHeader) {
     FCanvas->SetParams(info.ViewParams);
     if (!header->Transparent()) FillRect(r, info.ViewParams.Bitmap);
     FCanvas->Brush()->SetStyle(bsClear);
-    FCanvas->DrawTexT(info.Caption, TRect{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3},
-                      cxVGridViewInfo::TextFlagsOf(info.TextFlags));
+    FCanvas->DrawTexT(info.Caption, cxVGridViewInfo::TextRectIn(r), cxVGridViewInfo::TextFlagsOf(info.TextFlags));
     FCanvas->Brush()->SetStyle(bsSolid);
   }
 }
@@ -1666,8 +1675,7 @@ void TcxvgPainter::DrawValuesSeparators(TcxCustomRowViewInfo* ARowViewInfo) {
     FCanvas->SetParams(params);
     FillRect(r, params.Bitmap);
     FCanvas->Brush()->SetStyle(bsClear);
-    FCanvas->DrawTexT(info.Caption, TRect{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3},
-                      cxVGridViewInfo::TextFlagsOf(info.TextFlags));
+    FCanvas->DrawTexT(info.Caption, cxVGridViewInfo::TextRectIn(r), cxVGridViewInfo::TextFlagsOf(info.TextFlags));
     FCanvas->Brush()->SetStyle(bsSolid);
   }
 }

@@ -728,4 +728,7 @@ class TcxStyle3DPainter : public TcxvgPainter {
 namespace cxVGridViewInfo {
 // The framework's single-line text format of grid alignment flags.
 Cardinal TextFlagsOf(Integer AFlags);
+// Where a header caption or a separator text goes in R: inside the in-place
+// editors' text offsets and one pixel more, so it lines up with the values.
+TRect TextRectIn(const TRect& R);
 }  // namespace cxVGridViewInfo

@@ -415,6 +415,33 @@ TEST_F(cxCalcEditTest, ThePopupComputesIntoTheTextAndClosesByKey) {
   EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter, crCancel, crEnter}), Reasons);
 }
 
+// The calculator's drop-down keeps its size: its border is no sizing edge,
+// so a drag from its bottom right pixel leaves it as it is.
+TEST_F(cxCalcEditTest, TheCalculatorsDropDownCannotBeResizedByItsBorder) {
+  EXPECT_FALSE(Edit->Properties()->PopupSizeable());
+  EXPECT_FALSE(Edit->Properties()->ImmediateDropDownWhenKeyPressed());
+  TcxCustomEditPopupWindow* popup = nullptr;
+  TRect before{};
+  TPoint corner{};
+  WhileOpen({[&] {
+               popup = Edit->PopupWindow();
+               before = popup->BoundsRect();
+               EXPECT_EQ(-1, popup->GetSizingHitTest(TPoint{popup->Width() - 1, popup->Height() - 1}));
+               corner = TPoint{before.Right - 1, before.Bottom - 1};
+               Drv->MoveMouse(corner.X, corner.Y);
+               Drv->PressButton();
+             },
+             [&] { Drv->MoveMouse(corner.X + 40, corner.Y + 30); },
+             [&] {
+               EXPECT_FALSE(popup->IsSizing());
+               Drv->ReleaseButton();
+             },
+             [&] {
+               EXPECT_EQ(before, popup->BoundsRect());
+               if (Edit->DroppedDown()) Drv->PressKey(VK_ESCAPE);
+             }});
+}
+
 // No hint shows over the text of a calc editor whose popup is open.
 TEST_F(cxCalcEditTest, NoHintOverTheTextWhileThePopupIsOpen) {
   THintInfo info;

@@ -1124,6 +1124,37 @@ TEST(DataControllerFilterValues, FilteredValueListsFallBackToAllRecordsAndHonour
   EXPECT_TRUE(static_cast<bool>(copy.OnGetValueList));
 }
 
+// A condition keeps the data field but shows its callers the view's item;
+// a field without an item still filters, and both the item and the field find
+// the condition.
+TEST(DataControllerFilterValues, AConditionShowsTheFieldsItemAndStaysBoundToTheField) {
+  TComponent column(nullptr);
+  TcxDataController c(nullptr);
+  c.AddItem(&column);
+  c.ChangeValueTypeClass(0, IntT());
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1), Variant(10)}, {Variant(2), Variant(20)}, {Variant(3), Variant(30)}});
+  TcxCustomDataField* byColumn = c.Fields()->Items(0);
+  TcxCustomDataField* bare = c.Fields()->Items(1);
+  TcxDataFilterCriteria* f = c.Filter();
+  auto* onColumn = static_cast<TcxDataFilterCriteriaItem*>(f->AddItem(f->Root(), &column, foGreater, Variant(1), u"1"));
+  auto* onBare = static_cast<TcxDataFilterCriteriaItem*>(f->AddItem(f->Root(), bare, foLess, Variant(30), u"30"));
+  EXPECT_EQ(&column, onColumn->ItemLink());
+  EXPECT_EQ(byColumn, onColumn->Field());
+  EXPECT_EQ(nullptr, onBare->ItemLink()) << "no item behind the field";
+  EXPECT_EQ(bare, onBare->Field());
+  EXPECT_FALSE(onBare->IsEmpty());
+  for (TObject* link : {static_cast<TObject*>(&column), static_cast<TObject*>(byColumn)})
+    EXPECT_EQ(onColumn, f->FindItemByItemLink(link));
+  EXPECT_EQ(onBare, f->FindItemByItemLink(bare));
+  f->SetActive(true);
+  ASSERT_EQ(1, c.FilteredRecordCount()) << "both conditions hold for the second record only";
+  EXPECT_EQ(1, c.GetFilteredRecordIndex(0));
+  f->RemoveItemByField(byColumn);
+  EXPECT_EQ(nullptr, f->FindItemByItemLink(&column));
+  EXPECT_EQ(2, c.FilteredRecordCount());
+}
+
 TEST(DataControllerFilterValues, TheControllerFilterStreamsItsCriteriaAsABinaryProperty) {
   auto make = [](TcxDataController& c, TComponent* item) {
     item->SetName(u"Price");

@@ -148,10 +148,19 @@ std::vector<std::pair<std::string, TNatOp>> NatFallbackDrawings() {
 
 }  // namespace
 
+// The standard look with the native look's caption placement: what the
+// native painter falls back to.
+class TNatStillCaptions : public TcxStandardLookAndFeelPainter {
+ public:
+  Integer ButtonTextOffset() override { return 2; }
+  Integer ButtonTextShift() override { return 0; }
+};
+
 TEST_F(NativePainter, WithoutVisualStylesDrawsTheFallbackPixels) {
   TcxCustomLookAndFeelPainter* native = NatPainter(lfsNative);
-  TcxCustomLookAndFeelPainter* standard = NatPainter(lfsStandard);
-  ASSERT_TRUE(native && standard);
+  TNatStillCaptions stillStandard;
+  TcxCustomLookAndFeelPainter* standard = &stillStandard;
+  ASSERT_TRUE(native);
   for (auto& drawing : NatFallbackDrawings()) {
     const auto& op = drawing.second;
     const TNatDrawn want(36, 24, [&](TcxCanvas* cv) { op(standard, cv); });
@@ -178,8 +187,8 @@ TEST_F(NativePainter, WithoutVisualStylesMeasuresAsTheFallback) {
   EXPECT_EQ(lfsNative, n->LookAndFeelStyle());
   EXPECT_FALSE(n->NeedRedrawOnResize());
   EXPECT_EQ(s->BorderSize(), n->BorderSize());
-  EXPECT_EQ(s->ButtonTextOffset(), n->ButtonTextOffset());
-  EXPECT_EQ(s->ButtonTextShift(), n->ButtonTextShift());
+  EXPECT_EQ(2, n->ButtonTextOffset()) << "the native value, themed or not";
+  EXPECT_EQ(0, n->ButtonTextShift());
   for (TcxButtonState st : kNatStates) {
     EXPECT_EQ(s->ButtonBorderSize(st), n->ButtonBorderSize(st));
     EXPECT_EQ(s->ButtonColor(st), n->ButtonColor(st));
@@ -268,6 +277,39 @@ void NatDrawStrip(TcxCustomLookAndFeelPainter* p, TcxCanvas* cv) {
   p->DrawFooterCell(cv, TRect{300, 40, 380, 60}, taRightJustify, vaCenter, false, u"Sum", nullptr, clBtnText, clBtnFace,
                     TcxDrawBackgroundEvent());
   p->DoDrawSizeGrip(cv, TRect{524, 52, 540, 68});
+}
+
+// The places of the caption's pixels inside the borders of a 60 x 24 button
+// drawn at (ALeft, 2), relative to its left edge.
+std::vector<TPoint> NatCaptionPixels(const TNatDrawn& ADrawn, int ALeft, COLORREF AText) {
+  std::vector<TPoint> at;
+  for (int y = 5; y < 23; ++y)
+    for (int x = ALeft + 3; x < ALeft + 57; ++x)
+      if (NatPx(ADrawn.Surface, x, y) == AText) at.push_back(TPoint{x - ALeft, y});
+  return at;
+}
+
+// A pressed button keeps its caption where the normal one has it, with the
+// visual styles and without them; the standard look moves it by a pixel.
+TEST_F(NativePainter, APressedButtonKeepsItsCaptionInPlace) {
+  auto draw = [](TcxCustomLookAndFeelPainter* p) {
+    return TNatDrawn(128, 28, [&](TcxCanvas* cv) {
+      p->DrawButton(cv, TRect{4, 2, 64, 26}, u"Ok", cxbsNormal, true, clDefault, clDefault, false, false);
+      p->DrawButton(cv, TRect{68, 2, 128, 26}, u"Ok", cxbsPressed, true, clDefault, clDefault, false, false);
+    });
+  };
+  const COLORREF text = ColorToRGB(clBtnText);
+  const TNatDrawn standard = draw(NatPainter(lfsStandard));
+  const TNatDrawn native = draw(NatPainter(lfsNative));
+  SavePng(standard.Surface, "native_pressed_caption_standard");
+  SavePng(native.Surface, "native_pressed_caption");
+  const std::vector<TPoint> normal = NatCaptionPixels(native, 4, text);
+  ASSERT_FALSE(normal.empty());
+  EXPECT_EQ(normal, NatCaptionPixels(native, 68, text));
+  std::vector<TPoint> moved;
+  for (const TPoint& p : NatCaptionPixels(standard, 4, text)) moved.push_back(TPoint{p.X + 1, p.Y + 1});
+  EXPECT_EQ(moved, NatCaptionPixels(standard, 68, text));
+  EXPECT_EQ(normal, NatCaptionPixels(standard, 4, text)) << "the same caption before the press";
 }
 
 TEST_F(NativePainter, StripsWithThePlatformModuleAndUnderTheFake) {

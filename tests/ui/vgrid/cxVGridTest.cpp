@@ -505,17 +505,29 @@ TEST_F(VerticalGrid, CategoryFontFollowsTheFontAndAFreedImageListLeavesTheGrid) 
   EXPECT_EQ(Grid->Images(), nullptr);
 }
 
-TEST_F(VerticalGrid, AssignRowsCopiesTheTreeWithIdsAndCaptions) {
+TEST_F(VerticalGrid, AssignRowsCopiesTheTreeWithIdsCaptionsAndCellOptions) {
   BuildTree();
   Rate->SetHeight(33);
+  TcxCustomEditContainerItemOptions* options = Rate->Properties()->Options();
+  options->SetEditing(false);
+  options->SetFocusing(false);
+  options->SetShowEditButtons(eisbAlways);
   auto* copy = new TcxVerticalGrid(Form);
   copy->AssignRows(Grid);
   EXPECT_EQ(TreeText(copy->RootRow()), u"Video(Codec,Size),Audio(Rate)");
-  TcxCustomRow* rate = copy->RowByCaption(u"Rate");
+  auto* rate = static_cast<TcxEditorRow*>(copy->RowByCaption(u"Rate"));
   ASSERT_NE(rate, nullptr);
   EXPECT_EQ(rate->ID(), Rate->ID());
   EXPECT_EQ(rate->Height(), 33);
-  EXPECT_EQ(static_cast<TcxEditorRow*>(rate)->Properties()->EditPropertiesClassName(), u"TcxTextEditProperties");
+  EXPECT_EQ(rate->Properties()->EditPropertiesClassName(), u"TcxTextEditProperties");
+  TcxCustomEditContainerItemOptions* copied = rate->Properties()->Options();
+  EXPECT_FALSE(copied->Editing());
+  EXPECT_FALSE(copied->Focusing());
+  EXPECT_EQ(copied->ShowEditButtons(), eisbAlways);
+  EXPECT_FALSE(rate->IsFocusable());
+  auto* codec = static_cast<TcxEditorRow*>(copy->RowByCaption(u"Codec"));
+  ASSERT_NE(codec, nullptr);
+  EXPECT_TRUE(codec->Properties()->Options()->Editing()) << "each row its own source's";
 }
 
 TEST_F(VerticalGrid, AMultiEditorRowHasACellPerEditor) {

@@ -1,6 +1,8 @@
 // The vertical grid's layout, painting and styles, read from the view info
 // and from what the grid drew.
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -398,6 +400,101 @@ TEST_F(VerticalGridLayout, AMultiEditorRowDividesItsValueAmongItsEditors) {
   EXPECT_EQ(header->SeparatorRects()->Count(), 2);
   Repaint(grid);
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-multi-editor.png"));
+}
+
+// A category's background picture runs down its indent: between two of its
+// rows the strip under the indent cell continues the picture instead of
+// cutting it with a solid line.
+TEST_F(VerticalGridLayout, ACategoryPictureRunsDownItsIndentBetweenTheRows) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  const COLORREF a = 0x2040C0, b = 0xC08020;
+  auto* pattern = new TBitmap();
+  pattern->SetSize(2, 2);
+  for (Integer y = 0; y < 2; ++y)
+    for (Integer x = 0; x < 2; ++x) pattern->Canvas()->SetPixels(x, y, TColor((x + y) % 2 ? b : a));
+  auto* style = new TcxStyle(Form);
+  style->SetBitmap(pattern);
+  delete pattern;
+  grid->Styles()->SetCategory(style);
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-category-picture-indent.png"));
+
+  TcxCustomRowHeaderInfo* header = RowInfo(grid, Codec)->HeaderInfo();
+  ASSERT_GE(header->CategoryIndents()->Count(), 1);
+  const TRect cell = header->CategoryIndents()->GetItem(0).Bounds;
+  const Integer horz = ViewInfo(grid)->HorzLineWidth();
+  ASSERT_EQ(1, horz);
+  // Up to the line on the cell's right, which the row below continues.
+  const TRect below{cell.Left, cell.Bottom, cell.Right - ViewInfo(grid)->VertLineWidth(), cell.Bottom + horz};
+  TBitmap* stripBitmap = nullptr;
+  for (Integer i = 0; i < header->RowIndents()->Count(); ++i)
+    if (header->RowIndents()->GetItem(i).Bounds == below)
+      stripBitmap = header->RowIndents()->GetItem(i).ViewParams.Bitmap;
+  EXPECT_EQ(style->Bitmap(), stripBitmap) << "an indent of the picture under the category's cell";
+  // The pattern repeats every second pixel row, across the strip as well.
+  std::vector<COLORREF> under, above;
+  for (Integer x = below.Left; x < below.Right; ++x) {
+    under.push_back(Pixel(grid, x, cell.Bottom) & 0xFFFFFF);
+    above.push_back(Pixel(grid, x, cell.Bottom - 2) & 0xFFFFFF);
+  }
+  EXPECT_EQ(above, under);
+  EXPECT_NE(under.end(), std::find(under.begin(), under.end(), a));
+  EXPECT_NE(under.end(), std::find(under.begin(), under.end(), b));
+}
+
+// A string separator of a multi-editor row sits inside the in-place text
+// offsets plus a pixel, in the header as in the values.
+TEST_F(VerticalGridLayout, AStringSeparatorSitsTwoPixelsInsideItsRectangle) {
+  TcxVerticalGrid* grid = SettingsGrid(400);
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Video, TcxMultiEditorRow::StaticClass()));
+  for (Integer i = 0; i < 2; ++i) {
+    TcxEditorRowItemProperties* item = multi->Properties()->Editors()->Add();
+    item->SetCaption(u"Part");
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  multi->Properties()->SetSeparatorKind(skString);
+  multi->Properties()->SetSeparatorString(u"x");
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-string-separator.png"));
+  auto* row = static_cast<TcxMultiEditorRowViewInfo*>(RowInfo(grid, multi));
+  auto* header = static_cast<TcxMultiEditorRowHeaderInfo*>(row->HeaderInfo());
+  const TSeparatorInfo& info = header->SeparatorInfo();
+  ASSERT_EQ(1, header->SeparatorRects()->Count());
+  ASSERT_EQ(1, row->SeparatorRects()->Count());
+  // The box of the pixels in AText within R, relative to R.
+  auto inkBox = [](const std::function<COLORREF(Integer, Integer)>& APixel, const TRect& R, COLORREF AText) {
+    TRect box{R.Width(), R.Height(), 0, 0};
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x)
+        if ((APixel(x, y) & 0xFFFFFF) == AText)
+          box = TRect{std::min(box.Left, x - R.Left), std::min(box.Top, y - R.Top), std::max(box.Right, x - R.Left + 1),
+                      std::max(box.Bottom, y - R.Top + 1)};
+    return box;
+  };
+  const struct {
+    const char* Name;
+    TRect Rect;
+    TcxViewParams Params;
+  } cases[] = {{"header", header->SeparatorRects()->GetRect(0), info.ViewParams},
+               {"values", row->SeparatorRects()->GetRect(0), grid->Styles()->GetContentParams(nullptr, false, 0)}};
+  for (const auto& c : cases) {
+    const COLORREF text = ColorToRGB(c.Params.TextColor);
+    TBitmap want;
+    want.SetSize(c.Rect.Width(), c.Rect.Height());
+    TcxCanvas canvas(want.Canvas());
+    canvas.SetParams(c.Params);
+    canvas.FillRect(TRect{0, 0, c.Rect.Width(), c.Rect.Height()}, TColor(text ^ 0xFFFFFF));
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.DrawTexT(info.Caption, TRect{2, 2, c.Rect.Width() - 2, c.Rect.Height() - 2},
+                    cxVGridViewInfo::TextFlagsOf(info.TextFlags));
+    const TRect drawn = inkBox([&](Integer x, Integer y) { return Pixel(grid, x, y); }, c.Rect, text);
+    const TRect wanted = inkBox([&](Integer x, Integer y) { return GetPixel(want.Canvas()->Handle(), x, y); },
+                                TRect{0, 0, c.Rect.Width(), c.Rect.Height()}, text);
+    EXPECT_LT(wanted.Left, wanted.Right) << c.Name;
+    EXPECT_EQ(wanted, drawn) << c.Name;
+  }
 }
 
 // With CellAutoHeight a row is as high as its value needs at the width the
