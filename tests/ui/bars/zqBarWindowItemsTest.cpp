@@ -922,6 +922,52 @@ TEST_F(BarEdits, DraggingAnEditsRightBorderWhileCustomizingWidensItsLink) {
   Manager->Customizing(false);
 }
 
+// The item-sizing cursor shows over the selected edit's sizing edge and for
+// the whole resize, also where a cursor is asked for away from that edge.
+TEST_F(BarEdits, TheSizingCursorShowsOverTheEditsEdgeAndWhileItIsResized) {
+  const HCURSOR sizing = Screen->Cursors(1044), arrow = Screen->Cursors(crDefault);
+  ASSERT_NE(nullptr, sizing);
+  ASSERT_NE(arrow, sizing);
+  auto moveTo = [&](const TPoint& P) {
+    Drv->MoveMouse(P.X, P.Y);
+    Application->ProcessMessages();
+  };
+  Manager->Customizing(true);
+  Application->ProcessMessages();
+  const TPoint border = At(Edit, -2);
+  moveTo(border);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Window()->IsItemResizing());
+  EXPECT_EQ(sizing, Drv->Cursor());
+  moveTo(TPoint{border.X + 30, border.Y});
+  // The screen's cursor back to the controls' own: the window under the mouse is asked.
+  Screen->SetCursor(crHourGlass);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(sizing, Drv->Cursor());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Window()->IsItemResizing());
+  struct {
+    const char* Where;
+    TPoint At;
+    HCURSOR Cursor;
+  } hover[] = {
+      {"inside the edit", At(Edit, 20), arrow},
+      {"on the widened edit's edge", At(Edit, -2), sizing},
+      {"on the button", At(Button, 5), arrow},
+      {"on the edit's left edge", At(Edit, 1), sizing},
+  };
+  for (auto& h : hover) {
+    moveTo(h.At);
+    EXPECT_EQ(h.Cursor, Drv->Cursor()) << h.Where;
+  }
+  Manager->Customizing(false);
+  Application->ProcessMessages();
+  moveTo(At(Edit, -2));
+  EXPECT_NE(sizing, Drv->Cursor()) << "resizing needs customizing";
+}
+
 // ---- a user's whole road: type, browse, commit ----
 
 TEST_F(BarEdits, AUserTypesBrowsesAndCommitsOnTheToolbar) {
