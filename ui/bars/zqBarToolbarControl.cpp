@@ -255,7 +255,9 @@ void TzqBarDockedControl::BeginCustomizingDrag(const TPoint& P, bool ASelectionU
 
 void TzqBarDockedControl::WMSetCursorDocked(TMessage& Message) {
   bool sizing = FIsItemResizing;
-  if (!sizing && HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == Handle()) {
+  // A floating toolbar's sizing border next to an item keeps the window's own cursor.
+  if (!sizing && HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == Handle() &&
+      LOWORD(Message.LParam) == HTCLIENT) {
     POINT cursor{};
     GetCursorPos(&cursor);
     sizing = SizingControlAt(ToClient(Handle(), TPoint{cursor.X, cursor.Y})) != nullptr;

@@ -966,6 +966,24 @@ TEST_F(BarEdits, TheSizingCursorShowsOverTheEditsEdgeAndWhileItIsResized) {
   Application->ProcessMessages();
   moveTo(At(Edit, -2));
   EXPECT_NE(sizing, Drv->Cursor()) << "resizing needs customizing";
+
+  // Floating with the edit first: the window's sizing border beside the edit keeps the window's cursor.
+  Bar->ItemLinks()->Move(Bar->ItemLinks()->IndexOf(LinkOf(Edit)), 0);
+  Bar->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  Manager->Customizing(true);
+  Application->ProcessMessages();
+  Manager->SetSelectedItem(EditControl());
+  RECT wr{};
+  GetWindowRect(Window()->Handle(), &wr);
+  const TPoint frame{wr.Left + 1, At(Edit, 1).Y};
+  ASSERT_LE(At(Edit, 0).X - frame.X, 7) << "the border lies within the edit's sizing reach";
+  moveTo(frame);
+  EXPECT_EQ(LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE)), Drv->Cursor());
+  moveTo(At(Edit, 1));
+  EXPECT_EQ(sizing, Drv->Cursor());
+  Manager->SetSelectedItem(nullptr);
+  Manager->Customizing(false);
 }
 
 // ---- a user's whole road: type, browse, commit ----
