@@ -1926,11 +1926,12 @@ bool ActivatedWhileCustomizing() { return gActivatedWhileCustomizing; }
 void SetActivatedWhileCustomizing(bool Value) { gActivatedWhileCustomizing = Value; }
 
 bool KeyGivesKeyTipChar(Word AKey) {
-  BYTE state[256]{};
-  GetKeyboardState(state);
-  char16_t text[4]{};
-  Integer count = ToUnicode(AKey, MapVirtualKey(AKey, 0), state, text, 4, 0);
-  return count == 1 && text[0] > u' ';
+  // The layout's own character for the key: Ctrl or AltGr held still types the letter of a tip.
+  const UINT c = MapVirtualKey(AKey, MAPVK_VK_TO_CHAR);
+  if (c == 0 || c >= 0x10000) return false;
+  const bool blank = c <= 0x20 || c == 0xA0;
+  const bool control = (c >= 0x7F && c <= 0x9F);
+  return !blank && !control;
 }
 
 Integer GetMouseWheelTargetKind() {

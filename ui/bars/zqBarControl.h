@@ -613,7 +613,7 @@ constexpr UINT WM_REBUILDBAR = 0x80C8;
 // Whether the manager was customizing when the first bar of the active chain became active.
 bool ActivatedWhileCustomizing();
 void SetActivatedWhileCustomizing(bool Value);
-// A key that types a visible character (not a blank) in the present keyboard state.
+// A key whose character in the keyboard layout is a visible one (not a blank), whatever the modifiers held.
 bool KeyGivesKeyTipChar(Word AKey);
 // Where a turned wheel goes: 3 no bar control holds menu mode, 2 the active
 // bar control's selected item is a window being edited, 1 the active bar

@@ -128,7 +128,18 @@ void TzqBarDropDownListBox::ListMouseMove(TMessage& Message) {
     FTracking = true;
   }
   Integer index = ItemAtPos(p, true);
-  if (index >= 0 && index != ItemIndex() && (inside || FTracking)) SetItemIndex(index);
+  if (index < 0 || index == ItemIndex() || !(inside || FTracking)) return;
+  if (FTracking)
+    TrackTo(index);
+  else
+    SetItemIndex(index);
+}
+
+// A selection made with the button held is a native list's own change: the
+// combo previews it as a key would.
+void TzqBarDropDownListBox::TrackTo(Integer AIndex) {
+  SetItemIndex(AIndex);
+  Click();
 }
 
 // The list tracks a press itself: the native list would take the keyboard
@@ -138,8 +149,9 @@ void TzqBarDropDownListBox::ListLButtonDown(TMessage& Message) {
   if (GetCapture() != FHandle) SetCapture(FHandle);
   FTracking = true;
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  // As a native press, one on the entry already lit reports it too.
   Integer index = ItemAtPos(p, true);
-  if (index >= 0 && index != ItemIndex()) SetItemIndex(index);
+  if (index >= 0) TrackTo(index);
 }
 
 void TzqBarDropDownListBox::ListLButtonUp(TMessage&) {

@@ -44,6 +44,7 @@ class TzqBarDropDownListBox : public TCustomListBox {
   void ListKeyDown(TMessage& Message);
   void ListCaptureChanged(TMessage& Message);
   void CallDefault(UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+  void TrackTo(Integer AIndex);
   // The list closes and the entry selected, if any, becomes the combo's.
   void Choose();
 

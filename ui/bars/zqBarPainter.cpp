@@ -2004,15 +2004,16 @@ void TzqBarPainter::DrawStaticGlyphAndCaption(TzqBarStaticLikeControlDrawParams*
   bool icon = ADrawParams->ViewStructure.Contains(cpIcon);
   bool text = ADrawParams->ViewStructure.Contains(cpText);
   if (icon) {
+    // In bars the glyph is centred in a button's place at the start, where the caption leaves room for it.
     bool center = !menu || (ADrawParams->AllowCenter && !text);
     TRect r = ARect;
-    if (!center) {
-      if (menu)
-        r = SubMenuControlGetItemIconRect(ARect, bar ? bar->IconAreaSize() : 0);
-      else if (vertical)
+    if (!menu) {
+      if (vertical)
         r.Bottom = r.Top + ADrawParams->DefaultButtonSize.cy;
       else
         r.Right = r.Left + ADrawParams->DefaultButtonSize.cx;
+    } else if (!center) {
+      r = SubMenuControlGetItemIconRect(ARect, bar ? bar->IconAreaSize() : 0);
     }
     DrawGlyph(control, dc, r, TRect{}, ADrawParams->PaintType, false, false, false, false, false, center, false, false,
               false);

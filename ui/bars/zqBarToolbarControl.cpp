@@ -27,6 +27,8 @@
 #include "ui/foundation/cxGraphics.h"
 
 namespace {
+// The screen cursor the bar unit loads for resizing an item.
+constexpr TCursor EditSizingCursor = 1044;
 bool Contains(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
@@ -231,10 +233,15 @@ void TzqBarDockedControl::UpdateCaptionButtonStates(const TPoint& P, bool APress
   if (FBar) FBar->CaptionButtons()->UpdateButtonStates(P, APressed);
 }
 
-void TzqBarDockedControl::BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged) {
+TzqBarItemControl* TzqBarDockedControl::SizingControlAt(const TPoint& P) {
   TzqBarManager* manager = BarManager();
   TzqBarItemControl* selected = manager ? manager->SelectedItem() : nullptr;
-  if (!selected || !ContainsItemControl(selected) || !selected->IsEditSizingPoint(P)) {
+  return selected && ContainsItemControl(selected) && selected->IsEditSizingPoint(P) ? selected : nullptr;
+}
+
+void TzqBarDockedControl::BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged) {
+  TzqBarItemControl* selected = SizingControlAt(P);
+  if (!selected) {
     TCustomzqBarControl::BeginCustomizingDrag(P, ASelectionUnchanged);
     return;
   }
@@ -242,6 +249,22 @@ void TzqBarDockedControl::BeginCustomizingDrag(const TPoint& P, bool ASelectionU
   FResizingControl = selected;
   selected->BeginEditSizing();
   SetCapture(Handle());
+  // The captured mouse asks for no cursor: a resize begun on an item not yet selected shows it from here.
+  if (Screen) ::SetCursor(Screen->Cursors(EditSizingCursor));
+}
+
+void TzqBarDockedControl::WMSetCursorDocked(TMessage& Message) {
+  bool sizing = FIsItemResizing;
+  // A floating toolbar's sizing border next to an item keeps the window's own cursor.
+  if (!sizing && HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == Handle() &&
+      LOWORD(Message.LParam) == HTCLIENT) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    sizing = SizingControlAt(ToClient(Handle(), TPoint{cursor.X, cursor.Y})) != nullptr;
+  }
+  if (!sizing || !Screen) return TCustomzqBarControl::WndProc(Message);
+  ::SetCursor(Screen->Cursors(EditSizingCursor));
+  Message.Result = 1;
 }
 
 bool TzqBarDockedControl::ItemResizingMessage(TMessage& Message) {
@@ -2441,7 +2464,7 @@ void TzqBarControl::WMSizeToolbar(TMessage& Message) {
 }
 
 void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {
-  if (!FMoving && AllowsDocking()) {
+  if (!FMoving && !FIsItemResizing && AllowsDocking()) {
     POINT cursor{};
     GetCursorPos(&cursor);
     if (Contains(GetDragGripRect(), ToClient(Handle(), TPoint{cursor.X, cursor.Y}))) {
@@ -2450,7 +2473,7 @@ void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {
       return;
     }
   }
-  TzqBarDockedControl::WndProc(Message);
+  WMSetCursorDocked(Message);
 }
 
 void TzqBarControl::WMGetDlgCode(TMessage& Message) {

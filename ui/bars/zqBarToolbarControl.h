@@ -146,6 +146,10 @@ class TzqBarDockedControl : public TCustomzqBarControl {
 
  protected:
   void WMNCLButtonDown(TMessage& Message);
+  // The item-sizing cursor while an item is resized or over the sizing edge of the selected one.
+  void WMSetCursorDocked(TMessage& Message);
+  // The selected item control of this bar whose sizing edge lies at P, nil for none.
+  TzqBarItemControl* SizingControlAt(const TPoint& P);
   // Moves, the release and a lost capture while an item is resized; false for other messages.
   bool ItemResizingMessage(TMessage& Message);
   bool FIsItemResizing = false;

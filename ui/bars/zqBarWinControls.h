@@ -248,4 +248,8 @@ class TzqBarComboControl : public TCustomzqBarComboControl {
   void BrowseByWheel(Integer ADelta);
 
   Integer FLocalItemIndex = -1;
+
+ private:
+  // The item follows typing with the local index alone.
+  friend class TzqBarCustomCombo;
 };

@@ -336,6 +336,8 @@ void TzqBarCustomCombo::SyncListWithText() {
   const String text = control->Text();
   Integer index = control->LocalItemIndex();
   if (!(index >= 0 && index < FItems->Count() && FItems->Strings(index) == text)) index = FindByPrefix(text);
+  // Kept without showing it: the typed text stays, and Up, Down and the wheel browse from here.
+  control->FLocalItemIndex = index;
   if (!control->DroppedDown() || !FListBox->HandleAllocated()) return;
   if (index >= 0 && AnsiCompareText(FItems->Strings(index), text) == 0) {
     FListBox->SetItemIndex(index);

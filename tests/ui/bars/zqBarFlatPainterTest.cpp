@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ItemControlTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "ui/bars/zqBarFlatPainter.h"
@@ -360,6 +362,65 @@ TEST_F(FlatPainter, WhiteHighContrastColours) {
   TzqBarItemControlDrawParams combo(ControlOf(0));
   combo.DrawSelected = true;
   EXPECT_EQ(clHighlightText, Flat()->ComboControlArrowColor(&combo));
+}
+
+// The main menu's MDI buttons in the flat look: the button one pixel inside
+// its rectangle, its face by state, the caption glyph over it with the
+// glyph's own background left out.
+TEST_F(FlatPainter, MDIButtonsFaceByStateUnderTheirCaptionGlyph) {
+  TPaintingBarControl* bar = NewBar();
+  const COLORREF bare = BrushColor(bar->GetToolbarBrush());
+  ASSERT_NE(SysRGB(COLOR_BTNFACE), bare);
+  // All three buttons in the five states, a row a button and a column a state.
+  TPixelMap map(16 * 5, 14 * 3, Green);
+  auto cell = [](Integer AButton, Integer AState) {
+    return TRect{16 * AState, 14 * AButton, 16 * AState + 16, 14 * AButton + 14};
+  };
+  for (Integer button = 0; button < 3; ++button)
+    for (Integer state = 0; state < 5; ++state)
+      Flat()->BarDrawMDIButton(bar, button, state, map.DC(), cell(button, state));
+  map.Save("bars-flat-mdi-buttons.png", 6);
+  const std::string hot(
+      "................\n"
+      ".HHHHHHHHHHHHHH.\n"
+      ".HffffffffffffH.\n"
+      ".Hff##ffff##ffH.\n"
+      ".Hfff##ff##fffH.\n"
+      ".Hffff####ffffH.\n"
+      ".Hfffff##fffffH.\n"
+      ".Hffff####ffffH.\n"
+      ".Hfff##ff##fffH.\n"
+      ".Hff##ffff##ffH.\n"
+      ".Hf##ffffff##fH.\n"
+      ".HffffffffffffH.\n"
+      ".HHHHHHHHHHHHHH.\n"
+      "................\n");
+  std::string plain = hot;
+  std::replace(plain.begin(), plain.end(), 'H', 'f');
+  const COLORREF frame = SysRGB(COLOR_HIGHLIGHT), black = RGB(0, 0, 0);
+  struct {
+    Integer State;
+    COLORREF Face;
+    const std::string& Picture;
+  } faces[] = {{0, bare, plain},
+               {2, Sel(), hot},
+               {3, Downed(), hot},
+               {4, BrushColor(Manager->FlatToolbarsDownedSelBrush()), hot}};
+  // The close button: the face's own colour as 'f', the glyph's background nowhere.
+  for (auto& k : faces)
+    EXPECT_EQ(k.Picture,
+              map.Map(cell(2, k.State), {{k.Face, 'f'}, {frame, 'H'}, {black, '#'}, {SysRGB(COLOR_BTNFACE), 'b'}}))
+        << "state " << k.State;
+  // A disabled button (state 1) has the grey glyph on the plain face.
+  const TRect disabled = cell(2, 1);
+  EXPECT_EQ(0, map.Count(disabled, black));
+  EXPECT_GT(map.Count(disabled, SysRGB(COLOR_BTNSHADOW)), 10);
+  EXPECT_EQ(0, map.Count(disabled, frame));
+  // Minimize, restore and close each get their own glyph.
+  auto glyph = [&](Integer AButton) { return map.Map(cell(AButton, 0), {{black, '#'}}); };
+  EXPECT_NE(glyph(0), glyph(1));
+  EXPECT_NE(glyph(1), glyph(2));
+  EXPECT_NE(glyph(0), glyph(2));
 }
 
 // The converter's toolbar in small: three buttons of the test item class.

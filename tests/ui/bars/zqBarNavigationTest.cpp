@@ -7,6 +7,7 @@
 #include "platform/WinCtrl.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
 
 namespace {
@@ -271,6 +272,36 @@ TEST_F(NavigationController, WhileWaitingATypedLetterRunsItsTipAndEndsTheWait) {
   EXPECT_FALSE(C->IsKeyTipsWaiting());
   WaitMs(1000);
   EXPECT_TRUE(Windows.Open.empty());
+}
+
+// Typed on the keyboard through the bars' hook: the tip's letter counts with
+// Shift, Ctrl or AltGr held, as the layout gives it for the key.
+TEST_F(NavigationController, ATipsLetterCountsWhateverModifiersAreHeld) {
+  THeadlessDriver& drv = qvHeadless::Driver();
+  new TzqBarManager(Form);
+  Form->Show();
+  Application->ProcessMessages();
+  const std::vector<std::vector<uint8_t>> held{{}, {VK_SHIFT}, {VK_CONTROL}, {VK_CONTROL, VK_MENU}};
+  for (const auto& keys : held) {
+    SCOPED_TRACE(keys.size());
+    C->SetKeyTipsShowingState(Root, String());
+    for (uint8_t k : keys) drv.KeyDown(k);
+    drv.PressKey('O');
+    drv.PressKey('A');
+    for (uint8_t k : keys) drv.KeyUp(k);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(4, OA->Executed);
+  EXPECT_EQ(0, OB->Executed);
+  // Blanks and keys of no character are never a tip's, whatever is held.
+  drv.KeyDown(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_TRUE(zqBar::KeyGivesKeyTipChar('7'));
+  EXPECT_TRUE(zqBar::KeyGivesKeyTipChar(VK_OEM_MINUS));
+  for (Word key : {Word(VK_SPACE), Word(VK_RETURN), Word(VK_TAB), Word(VK_BACK), Word(VK_F5), Word(VK_LEFT)})
+    EXPECT_FALSE(zqBar::KeyGivesKeyTipChar(key)) << key;
+  drv.KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
 }
 
 TEST_F(NavigationController, ADisabledTipTypedInFullRunsNothingAndTheTipsStay) {

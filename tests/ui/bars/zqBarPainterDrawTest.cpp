@@ -204,4 +204,126 @@ TEST_F(PainterDrawing, AToolbarSeparatorsLineRunsAcrossTheBar) {
   }
 }
 
+// ---- glyph placement ----
+
+// A painter that moves a downed glyph by 1 and a glyph drawn downed by 2 more.
+class TShiftingPainter : public TzqBarPainter {
+ public:
+  Integer GlyphDownShift(TzqBarItemControl*) override { return 1; }
+  Integer GlyphDrawDownedShift(TzqBarItemControl*, bool) override { return 2; }
+};
+
+TEST_F(PainterDrawing, ASmallGlyphCentresInAButtonsPlaceAtTheStartUnlessCentringIsAsked) {
+  TShiftingPainter painter;
+  Bar->SetOwnPainter(&painter);
+  Control->FillDrawParams(true);
+  const TSize button = Control->DrawParams()->DefaultButtonSize;
+  ASSERT_GT(button.cx, 16);
+  const TSize image{16, 16};
+  const TRect wide{10, 5, 110, 27}, tall{5, 10, 27, 110};
+  struct {
+    const char* Name;
+    TzqBarPaintType Type;
+    TRect Draw;
+    bool Downed, DrawDowned, Centre;
+    TPoint TopLeft;
+  } cases[] = {
+      {"horizontal", ptHorz, wide, false, false, false, {10 + (button.cx - 16) / 2, 8}},
+      {"horizontal, centred", ptHorz, wide, false, false, true, {52, 8}},
+      {"vertical", ptVert, tall, false, false, false, {8, 10 + (button.cy - 16) / 2}},
+      {"vertical, centred", ptVert, tall, false, false, true, {8, 52}},
+      {"menu", ptMenu, wide, false, false, false, {52, 8}},
+      {"downed", ptHorz, wide, true, false, true, {53, 9}},
+      {"downed, drawn downed", ptHorz, wide, true, true, true, {55, 11}},
+  };
+  for (auto& c : cases) {
+    const TRect r = painter.GetSmallImageBounds(Control, image, c.Draw, c.Type, c.Downed, c.DrawDowned, c.Centre);
+    EXPECT_EQ((TRect{c.TopLeft.X, c.TopLeft.Y, c.TopLeft.X + 16, c.TopLeft.Y + 16}), r) << c.Name;
+  }
+  // Large icons double a glyph on bars, not in menus.
+  Manager->SetLargeIcons(true);
+  EXPECT_EQ((TRect{44, 0, 76, 32}), painter.GetSmallImageBounds(Control, image, wide, ptHorz, false, false, true));
+  EXPECT_EQ((TRect{52, 8, 68, 24}), painter.GetSmallImageBounds(Control, image, wide, ptMenu, false, false, true));
+  Manager->SetLargeIcons(false);
+  Bar->SetOwnPainter(&Painter);
+}
+
+TEST_F(PainterDrawing, ALargeGlyphMovesToItsLayoutsSideBesideACaption) {
+  const TRect R{0, 0, 60, 50};
+  const TSize image{32, 32};
+  struct {
+    TzqBarGlyphLayout Layout;
+    TzqBarPaintType Type;
+    TPoint TopLeft;
+  } cases[] = {
+      {glLeft, ptHorz, {4, 9}},     {glRight, ptHorz, {24, 9}}, {glTop, ptHorz, {14, 2}},
+      {glBottom, ptHorz, {14, 16}}, {glLeft, ptVert, {14, 4}},  {glRight, ptVert, {14, 14}},
+      {glTop, ptVert, {26, 9}},     {glBottom, ptVert, {2, 9}}, {glLeft, ptMenu, {14, 9}},
+  };
+  const TzqBarItemControlViewStructure withText{cpIcon, cpText}, iconOnly{cpIcon};
+  for (auto& c : cases) {
+    const TRect r = Painter.GetLargeImageBounds(Control, image, R, c.Type, withText, c.Layout);
+    EXPECT_EQ((TRect{c.TopLeft.X, c.TopLeft.Y, c.TopLeft.X + 32, c.TopLeft.Y + 32}), r)
+        << "layout " << int(c.Layout) << ", paint type " << int(c.Type);
+    // Without a caption it stays centred.
+    EXPECT_EQ((TRect{14, 9, 46, 41}), Painter.GetLargeImageBounds(Control, image, R, c.Type, iconOnly, c.Layout));
+  }
+}
+
+// A label with a glyph and a caption: on a bar the glyph sits centred in a
+// button's place at the start and the caption follows it; in a menu the glyph
+// takes the icon column.
+TEST_F(PainterDrawing, AStaticItemsGlyphSitsInAButtonsPlaceAndItsCaptionAfterIt) {
+  auto* label = static_cast<TzqBarLabel*>(Manager->AddItem(TzqBarLabel::StaticClass()));
+  label->SetCaption(u"Ready");
+  SetSquareGlyph(label, clRed);
+  Links->Add(label);
+  Bar->SetItemLinks(nullptr);
+  Bar->SetItemLinks(Links.get());
+  TzqBarItemControl* control = Links->Items(1)->Control();
+  ASSERT_NE(nullptr, control);
+  const COLORREF red = RGB(255, 0, 0), text = SysRGB(COLOR_BTNTEXT);
+  // The box of the pixels of a colour.
+  auto box = [](TPixelMap& AMap, COLORREF AColor) {
+    TRect b{1000, 1000, -1, -1};
+    for (int y = 0; y < AMap.Bitmap.Height(); ++y)
+      for (int x = 0; x < AMap.Bitmap.Width(); ++x)
+        if (AMap.At(x, y) == AColor)
+          b = TRect{std::min(b.Left, x), std::min(b.Top, y), std::max(b.Right, x + 1), std::max(b.Bottom, y + 1)};
+    return b;
+  };
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical bar" : "horizontal bar");
+    Bar->Vertical = vertical;
+    control->FillDrawParams(true);
+    const TSize button = control->DrawParams()->DefaultButtonSize;
+    const TRect R = vertical ? TRect{0, 0, 24, 90} : TRect{0, 0, 90, 24};
+    TPixelMap map(R.Width(), R.Height(), Green);
+    control->Paint(map.Canvas.get(), R, Bar->GetPaintType());
+    map.Save(vertical ? "bars-static-glyph-vertical.png" : "bars-static-glyph-horizontal.png", 4);
+    // The glyph's red square is 10 pixels of a 16-pixel glyph.
+    const TRect glyph = box(map, red), caption = box(map, text);
+    ASSERT_EQ(10, glyph.Width());
+    ASSERT_GT(caption.Right, caption.Left) << "the caption is drawn";
+    if (vertical) {
+      EXPECT_EQ((button.cy - 16) / 2 + 3, glyph.Top);
+      EXPECT_GE(caption.Top, button.cy + 2);
+    } else {
+      EXPECT_EQ((button.cx - 16) / 2 + 3, glyph.Left);
+      EXPECT_GE(caption.Left, button.cx + 2);
+    }
+  }
+  Bar->Vertical = false;
+  Bar->BarKind = bkSubMenu;
+  control->FillDrawParams(true);
+  const TRect R{0, 0, 120, 24};
+  TPixelMap map(R.Width(), R.Height(), Green);
+  control->Paint(map.Canvas.get(), R, ptMenu);
+  map.Save("bars-static-glyph-menu.png", 4);
+  TRect icon = Painter.SubMenuControlGetItemIconRect(R, Bar->IconAreaSize());
+  const TRect glyph = box(map, red);
+  EXPECT_EQ((icon.Left + icon.Right) / 2, (glyph.Left + glyph.Right) / 2);
+  EXPECT_GE(box(map, text).Left, icon.Right);
+}
+
 }  // namespace

@@ -541,6 +541,46 @@ TEST_F(BarEdits, UpAndDownBrowseAndOnlyEnterOrTabCommit) {
   EXPECT_EQ(3, Combo->ItemIndex());
 }
 
+// Typing into the closed list moves the entry Up, Down and the wheel start
+// from, and leaves the typed text as it is.
+TEST_F(BarEdits, BrowsingStartsFromTheEntryTheTypedTextFinds) {
+  HWND wnd = nullptr;
+  auto typeInto = [&](const String& AText) {
+    Press(VK_ESCAPE);
+    ClickInto(Combo);
+    wnd = ComboControl()->Handle();
+    Type(AText);
+    EXPECT_EQ(AText, WindowText(wnd));
+  };
+  struct {
+    const char16_t* Typed;
+    Integer Found;
+    uint8_t Key;  // 0: the wheel turned down
+    const char16_t* Shown;
+  } cases[] = {
+      {u"wm", 3, VK_UP, u"MPEG-2"},
+      {u"wm", 3, VK_DOWN, u"FLV"},
+      {u"Fx", 4, VK_UP, u"WMV"},  // the longest beginning when none begins with it all
+      {u"avi", 0, 0, u"MP4 video"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Typed, c.Typed + 2));
+    typeInto(c.Typed);
+    EXPECT_EQ(c.Found, ComboControl()->LocalItemIndex());
+    if (c.Key) {
+      Press(c.Key);
+    } else {
+      Drv->Wheel(-120);
+      Application->ProcessMessages();
+    }
+    EXPECT_EQ(c.Shown, WindowText(wnd));
+  }
+  // The entry shown was only browsed to: nothing is committed.
+  Press(VK_ESCAPE);
+  EXPECT_EQ(1, Combo->ItemIndex());
+  EXPECT_EQ(0, ComboChanges);
+}
+
 TEST_F(BarEdits, TheWheelBrowsesAClosedComboAndScrollsAnOpenList) {
   Combo->Items()->Clear();
   for (int i = 0; i < 20; ++i) Combo->Items()->Add(u"Entry " + IntToStr(i));
@@ -709,6 +749,60 @@ TEST_F(BarEdits, AReleaseBeforeEnteringKeepsTheListAndAReleaseOverAnEntryChooses
   EXPECT_EQ(1, ComboChanges);
 }
 
+// With the button held the entry under the mouse shows in the edit before the
+// release commits it; the hovering mouse only lights it in the list.
+TEST_F(BarEdits, TheEntryDraggedOverShowsInTheEditBeforeTheRelease) {
+  ClickInto(Combo);
+  HWND wnd = ComboControl()->Handle();
+  TzqBarDropDownListBox* list = Combo->ListBox();
+  auto entry = [&](Integer AIndex) {
+    TRect r = list->ItemRect(AIndex);
+    POINT p{r.Left + 10, (r.Top + r.Bottom) / 2};
+    ClientToScreen(list->Handle(), &p);
+    return TPoint{p.X, p.Y};
+  };
+  auto moveTo = [&](const TPoint& P) {
+    Drv->MoveMouse(P.X, P.Y);
+    Application->ProcessMessages();
+  };
+  // Pressed on the arrow and dragged down the list.
+  moveTo(At(Combo, -5));
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(ListOpen());
+  moveTo(entry(3));
+  EXPECT_EQ(u"WMV", WindowText(wnd));
+  moveTo(entry(2));
+  EXPECT_EQ(2, list->ItemIndex());
+  EXPECT_EQ(u"MPEG-2", WindowText(wnd));
+  EXPECT_EQ(1, Combo->ItemIndex());
+  EXPECT_EQ(0, ComboChanges);
+  SavePicture("bars-combo-list-dragged.png");
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(ListOpen());
+  EXPECT_EQ(2, Combo->ItemIndex());
+  EXPECT_EQ(1, ComboChanges);
+
+  // Opened by a click: hovering lights an entry, a press on another shows it.
+  ClickInto(Combo);
+  ClickAt(At(Combo, -5));
+  ASSERT_TRUE(ListOpen());
+  wnd = ComboControl()->Handle();
+  moveTo(entry(0));
+  EXPECT_EQ(0, list->ItemIndex());
+  EXPECT_EQ(u"MPEG-2", WindowText(wnd));
+  moveTo(entry(4));
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(u"FLV", WindowText(wnd));
+  EXPECT_EQ(2, Combo->ItemIndex());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(4, Combo->ItemIndex());
+  EXPECT_EQ(2, ComboChanges);
+}
+
 TEST_F(BarEdits, OneClickOnTheArrowInAFormNotActiveOpensTheList) {
   // The active form has bars of its own: losing the activation to the
   // clicked form, they leave that form's bar as it is.
@@ -825,6 +919,70 @@ TEST_F(BarEdits, DraggingAnEditsRightBorderWhileCustomizingWidensItsLink) {
   EXPECT_FALSE(Window()->IsItemResizing());
   EXPECT_EQ(before + 30, LinkOf(Edit)->Width());
   EXPECT_EQ(before + 30, LinkOf(Edit)->UserWidth());
+  Manager->Customizing(false);
+}
+
+// The item-sizing cursor shows over the selected edit's sizing edge and for
+// the whole resize, also where a cursor is asked for away from that edge.
+TEST_F(BarEdits, TheSizingCursorShowsOverTheEditsEdgeAndWhileItIsResized) {
+  const HCURSOR sizing = Screen->Cursors(1044), arrow = Screen->Cursors(crDefault);
+  ASSERT_NE(nullptr, sizing);
+  ASSERT_NE(arrow, sizing);
+  auto moveTo = [&](const TPoint& P) {
+    Drv->MoveMouse(P.X, P.Y);
+    Application->ProcessMessages();
+  };
+  Manager->Customizing(true);
+  Application->ProcessMessages();
+  const TPoint border = At(Edit, -2);
+  moveTo(border);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Window()->IsItemResizing());
+  EXPECT_EQ(sizing, Drv->Cursor());
+  moveTo(TPoint{border.X + 30, border.Y});
+  // The screen's cursor back to the controls' own: the window under the mouse is asked.
+  Screen->SetCursor(crHourGlass);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(sizing, Drv->Cursor());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Window()->IsItemResizing());
+  struct {
+    const char* Where;
+    TPoint At;
+    HCURSOR Cursor;
+  } hover[] = {
+      {"inside the edit", At(Edit, 20), arrow},
+      {"on the widened edit's edge", At(Edit, -2), sizing},
+      {"on the button", At(Button, 5), arrow},
+      {"on the edit's left edge", At(Edit, 1), sizing},
+  };
+  for (auto& h : hover) {
+    moveTo(h.At);
+    EXPECT_EQ(h.Cursor, Drv->Cursor()) << h.Where;
+  }
+  Manager->Customizing(false);
+  Application->ProcessMessages();
+  moveTo(At(Edit, -2));
+  EXPECT_NE(sizing, Drv->Cursor()) << "resizing needs customizing";
+
+  // Floating with the edit first: the window's sizing border beside the edit keeps the window's cursor.
+  Bar->ItemLinks()->Move(Bar->ItemLinks()->IndexOf(LinkOf(Edit)), 0);
+  Bar->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  Manager->Customizing(true);
+  Application->ProcessMessages();
+  Manager->SetSelectedItem(EditControl());
+  RECT wr{};
+  GetWindowRect(Window()->Handle(), &wr);
+  const TPoint frame{wr.Left + 1, At(Edit, 1).Y};
+  ASSERT_LE(At(Edit, 0).X - frame.X, 7) << "the border lies within the edit's sizing reach";
+  moveTo(frame);
+  EXPECT_EQ(LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE)), Drv->Cursor());
+  moveTo(At(Edit, 1));
+  EXPECT_EQ(sizing, Drv->Cursor());
+  Manager->SetSelectedItem(nullptr);
   Manager->Customizing(false);
 }
 
