@@ -1164,6 +1164,10 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
     const std::string out = Path("limited.avi");
     std::filesystem::remove(out);
     TCustomFFmpeg c(4);
+    // A threaded decoder holds back a picture a thread, and the inputs are
+    // read by what their outputs have written: on many cores the pictures
+    // would be read further past the end of the sound.
+    c.SetExtOption(u"threads", u"1");
     for (const std::string& in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
     if (t.Option) c.SetExtOption(t.Option, t.Value);
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
