@@ -264,13 +264,13 @@ void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
   if (t != NoPts) {
     if (AStream->start_time != NoPts) t -= AStream->start_time;
     pts = FFAPI::av_rescale_q(t, AStream->time_base, Microseconds);
+    FFLog::FFLogger()->Log(this, llDebug, Format(u"decode PTS: %0.3f", {pts / 1000000.0}));
   } else if (FEOFpkt && FRunPTS != NoPts && FRunPrevPTS != NoPts) {
     pts = FRunPTS + (FRunPTS - FRunPrevPTS);
   }
   FRunPrevPTS = FRunPTS;
   FRunPTS = pts;
   FPicture.PTS = pts;
-  if (pts != NoPts) FFLog::FFLogger()->Log(this, llDebug, Format(u"decode PTS: %0.3f", {pts / 1000000.0}));
   FPicture.OriginalDTS = AFrame->pkt_dts;
   FPicture.OriginalPTS = AFrame->pts;
   FPicture.StreamIndex = AStream->index;

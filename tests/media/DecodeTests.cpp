@@ -348,6 +348,7 @@ TEST_F(DecodeTest, AnUntimedPictureOutOfTheFinalFlushGoesOnAtThePicturesStep) {
   const std::string in = Clip("bframes.mkv", spec);
   TFFDecoder d;
   ASSERT_TRUE(d.LoadFile(W(in)));
+  FFLog::FFLogger()->SetLogLevel(llDebug);
   std::vector<Int64> times;
   {
     TUntimedPictures untimed(3);
@@ -357,6 +358,11 @@ TEST_F(DecodeTest, AnUntimedPictureOutOfTheFinalFlushGoesOnAtThePicturesStep) {
   std::vector<Int64> expected;
   for (Int64 i = 0; i < 10; ++i) expected.push_back(i == 3 ? AV_NOPTS_VALUE : i * 100000);
   EXPECT_EQ(times, expected);
+  // Only a time of the picture's own is told as decoded.
+  const std::vector<String> texts = Log.Texts();
+  const long told = std::count_if(texts.begin(), texts.end(),
+                                  [](const String& t) { return S(t).rfind("decode PTS: ", 0) == 0; });
+  EXPECT_EQ(told, 10 - 1 - TUntimedPictures::AfterFlush());
 }
 
 // A decoder that loads the libraries itself can convert audio and
