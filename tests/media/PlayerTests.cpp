@@ -2369,8 +2369,11 @@ TEST_F(PlayerTest, SeekByDeltaAndAForcedRateWhilePlaying) {
 
   Log.Clear();
   player->SetForceFrameRate(u"50");
-  EXPECT_EQ(Log.Last().Text, u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)");
-  EXPECT_EQ(Log.Last().Level, llInfo);
+  // Looked up, not taken as the last: the flush that the new rate asks for
+  // has the decoder start again past a key frame, and its warning of that
+  // may follow at any moment.
+  const String forced = u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)";
+  EXPECT_EQ(CountLines(Log, llInfo, forced), 1);
   {
     TSessionGuard session(player->Priv());
     TVideoState* is = player->Priv().VideoState;
