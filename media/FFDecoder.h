@@ -229,7 +229,9 @@ class TFFDecoder : public TCustomDecoder {
   // 1 packet, 0 end, -1 error reported.
   Integer ReadPacket(Integer AStreamIndex, AVPacket* APacket);
   void FillPicture(AVStream* AStream, AVFrame* AFrame);
-  void ResetPicture();
+  // AEndsRun: the next picture does not follow the last one (a seek, another
+  // stream, a file closed).
+  void ResetPicture(bool AEndsRun = true);
   void ResetWave();
   void FreeResampler();
   Int64 FrameDuration() const;
@@ -262,6 +264,11 @@ class TFFDecoder : public TCustomDecoder {
   std::vector<AVPacket*> FQueued;
   TFrameInfo FPicture;
   Int64 FLastPTS = static_cast<Int64>(0x8000000000000000ull);
+  // The times of the last two pictures decoded one after the other: a
+  // picture out of the decoder's final flush without a time of its own
+  // goes on at their step.
+  Int64 FRunPTS = static_cast<Int64>(0x8000000000000000ull);
+  Int64 FRunPrevPTS = static_cast<Int64>(0x8000000000000000ull);
   TWaveInfo FWaveInfo;
   Integer FDesireAudioChannels = 2;
   Integer FDesireAudioSampleRate = 44100;

@@ -84,8 +84,9 @@ void TFFDecoder::FreeQueued() {
   FQueued.clear();
 }
 
-void TFFDecoder::ResetPicture() {
+void TFFDecoder::ResetPicture(bool AEndsRun) {
   if (FPicture.PTS != NoPts) FLastPTS = FPicture.PTS;
+  if (AEndsRun) FRunPTS = FRunPrevPTS = NoPts;
   std::vector<unsigned char> buffer = std::move(FPicture.Buffer);
   FPicture = TFrameInfo();
   FPicture.Buffer = std::move(buffer);
@@ -263,12 +264,13 @@ void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
   if (t != NoPts) {
     if (AStream->start_time != NoPts) t -= AStream->start_time;
     pts = FFAPI::av_rescale_q(t, AStream->time_base, Microseconds);
-  } else if (FEOFpkt && FPicture.PTS != NoPts && FLastPTS != NoPts) {
-    pts = FPicture.PTS + (FPicture.PTS - FLastPTS);
+    FFLog::FFLogger()->Log(this, llDebug, Format(u"decode PTS: %0.3f", {pts / 1000000.0}));
+  } else if (FEOFpkt && FRunPTS != NoPts && FRunPrevPTS != NoPts) {
+    pts = FRunPTS + (FRunPTS - FRunPrevPTS);
   }
-  if (FPicture.PTS != NoPts) FLastPTS = FPicture.PTS;
+  FRunPrevPTS = FRunPTS;
+  FRunPTS = pts;
   FPicture.PTS = pts;
-  if (pts != NoPts) FFLog::FFLogger()->Log(this, llDebug, Format(u"decode PTS: %0.3f", {pts / 1000000.0}));
   FPicture.OriginalDTS = AFrame->pkt_dts;
   FPicture.OriginalPTS = AFrame->pts;
   FPicture.StreamIndex = AStream->index;
@@ -377,7 +379,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
         if (frame.F->pts != NoPts)
           frame.F->pts =
               FFAPI::av_rescale_q(frame.F->pts, FFAPI::av_buffersink_get_time_base(FDeintSink), st->time_base);
-        ResetPicture();
+        ResetPicture(false);
         FillPicture(st, frame.F);
         FFAPI::av_frame_unref(frame.F);
         return true;
@@ -399,7 +401,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
         // The picture goes out as it is, and so do the next ones.
         FDeinterlace = false;
       }
-      ResetPicture();
+      ResetPicture(false);
       FillPicture(st, frame.F);
       return true;
     }
@@ -634,8 +636,10 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
     return false;
   }
   if (!OpenCodec(st, FAudioCodec, false)) return false;
-  // Audio between two pictures breaks the run that steps back from them.
+  // Audio between two pictures breaks the run that steps back from them,
+  // and the one that a last picture without a time would go on from.
   FLastPTS = NoPts;
+  FRunPTS = FRunPrevPTS = NoPts;
   TPacketHolder pkt;
   TFrameHolder frame;
   while (true) {

@@ -300,6 +300,71 @@ TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame)
   EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
 }
 
+// While it lives, the video decoder's pictures come out without a time once
+// the decoder has been told the stream ended (as from a stream whose last
+// packets carry none), and so does the picture numbered AUntimed (from 0)
+// before that.
+class TUntimedPictures {
+ public:
+  explicit TUntimedPictures(int AUntimed) {
+    sUntimed = AUntimed;
+    sPictures = sAfterFlush = 0;
+    sFlushed = false;
+    sSend = FFAPI::avcodec_send_packet;
+    sReceive = FFAPI::avcodec_receive_frame;
+    FFAPI::avcodec_send_packet = [](AVCodecContext* c, const AVPacket* pkt) {
+      if (!pkt && c->codec_type == AVMEDIA_TYPE_VIDEO) sFlushed = true;
+      return sSend(c, pkt);
+    };
+    FFAPI::avcodec_receive_frame = [](AVCodecContext* c, AVFrame* f) {
+      const int ret = sReceive(c, f);
+      if (ret < 0 || c->codec_type != AVMEDIA_TYPE_VIDEO) return ret;
+      if (sFlushed) ++sAfterFlush;
+      if (sFlushed || sPictures++ == sUntimed) f->pkt_dts = f->pts = f->best_effort_timestamp = AV_NOPTS_VALUE;
+      return ret;
+    };
+  }
+  ~TUntimedPictures() {
+    FFAPI::avcodec_send_packet = sSend;
+    FFAPI::avcodec_receive_frame = sReceive;
+  }
+  static int AfterFlush() { return sAfterFlush; }
+
+ private:
+  static inline decltype(FFAPI::avcodec_send_packet) sSend = nullptr;
+  static inline decltype(FFAPI::avcodec_receive_frame) sReceive = nullptr;
+  static inline bool sFlushed = false;
+  static inline int sUntimed = -1, sPictures = 0, sAfterFlush = 0;
+};
+
+// A picture that the decoder hands out only after the end of the stream
+// (one it held back for the B-frames) and has no time goes on at the step
+// of the two pictures before it; one without a time before the end stays
+// without.
+TEST_F(DecodeTest, AnUntimedPictureOutOfTheFinalFlushGoesOnAtThePicturesStep) {
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.AudioCodec.clear();
+  spec.BFrames = 2;
+  const std::string in = Clip("bframes.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  std::vector<Int64> times;
+  {
+    TUntimedPictures untimed(3);
+    while (d.Decode()) times.push_back(d.FrameInfo().PTS);
+    ASSERT_GE(TUntimedPictures::AfterFlush(), 1);
+  }
+  std::vector<Int64> expected;
+  for (Int64 i = 0; i < 10; ++i) expected.push_back(i == 3 ? AV_NOPTS_VALUE : i * 100000);
+  EXPECT_EQ(times, expected);
+  // Only a time of the picture's own is told as decoded.
+  const std::vector<String> texts = Log.Texts();
+  const long told = std::count_if(texts.begin(), texts.end(),
+                                  [](const String& t) { return S(t).rfind("decode PTS: ", 0) == 0; });
+  EXPECT_EQ(told, 10 - 1 - TUntimedPictures::AfterFlush());
+}
+
 // A decoder that loads the libraries itself can convert audio and
 // deinterlace: what those need is in its set.
 TEST_F(DecodeTest, ADecoderLoadingItsOwnLibrariesDecodesAudioAndDeinterlaces) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "core/Files.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "media/FFBaseComponent.h"
 #include "media/MyUtils.h"
@@ -52,6 +55,34 @@ TEST(MyUtilsTest, FileSizeAndTimes) {
   EXPECT_DOUBLE_EQ(MyUtils::UnixTimeToLocal(0), 25569.0 + MyUtils::LocalTimeZoneOffset());
   EXPECT_DOUBLE_EQ(MyUtils::UnixTimeToLocal(86400 * 2), 25571.0 + MyUtils::LocalTimeZoneOffset());
   EXPECT_EQ(MyUtils::GetExeFolder().back(), u'/');
+}
+
+// East of Greenwich the local clock is ahead: the offset is positive there,
+// negative to the west, and a summer's daylight hour is not in it.
+TEST(MyUtilsTest, TimeZoneOffsetIsLocalTimeLessUniversalTime) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  auto restore = ScopeExit([&] {
+    if (old)
+      setenv("TZ", saved.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  });
+  const struct {
+    const char* Zone;
+    Integer Minutes;
+    const char16_t* Epoch;
+  } rows[] = {{"UTC0", 0, u"1970-01-01 00:00"},
+              {"EST5EDT,M3.2.0,M11.1.0", -300, u"1969-12-31 19:00"},
+              {"IST-5:30", 330, u"1970-01-01 05:30"},
+              {"CET-1CEST,M3.5.0,M10.5.0/3", 60, u"1970-01-01 01:00"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Zone);
+    setenv("TZ", row.Zone, 1);
+    EXPECT_DOUBLE_EQ(MyUtils::LocalTimeZoneOffset(), row.Minutes / 1440.0);
+    EXPECT_EQ(MyUtils::FormatDateTimeText(u"yyyy-mm-dd hh:nn", MyUtils::UnixTimeToLocal(0)), row.Epoch);
+  }
 }
 
 TEST(MyUtilsTest, SeekFlagsAsLibraryBits) {

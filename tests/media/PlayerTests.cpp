@@ -1472,6 +1472,253 @@ TEST_F(PlayerTest, StopReturnsWhileAReadHangs) {
   EXPECT_TRUE(player->Priv().SeekEvent.IsSet());
 }
 
+// ---- reading and seeking that fail
+
+// While it lives, the player's reads and seeks of its input pass here: the
+// test makes a number of reads fail (with an error code, and a mark left on
+// the input's I/O context), at once or from the next seek on, makes every
+// seek fail, and sees the reads that found the end and the seeks asked for.
+class TInputFaults {
+ public:
+  enum TMark { mkNone, mkError, mkAgain };
+  struct TSeekCall {
+    bool Ranged;  // the newer call, with bounds
+    Int64 Target;
+    int Flags;
+  };
+  TInputFaults() {
+    sThis = this;
+    FRead = FFAPI::av_read_frame;
+    FSeekFile = FFAPI::avformat_seek_file;
+    FSeekFrame = FFAPI::av_seek_frame;
+    FFAPI::av_read_frame = [](AVFormatContext* ic, AVPacket* pkt) { return sThis->Read(ic, pkt); };
+    FFAPI::avformat_seek_file = [](AVFormatContext* ic, int index, int64_t lo, int64_t ts, int64_t hi, int flags) {
+      return sThis->Seek(true, ts, flags, [&] { return sThis->FSeekFile(ic, index, lo, ts, hi, flags); });
+    };
+    FFAPI::av_seek_frame = [](AVFormatContext* ic, int index, int64_t ts, int flags) {
+      return sThis->Seek(false, ts, flags, [&] { return sThis->FSeekFrame(ic, index, ts, flags); });
+    };
+  }
+  ~TInputFaults() {
+    FFAPI::av_read_frame = FRead;
+    FFAPI::avformat_seek_file = FSeekFile;
+    FFAPI::av_seek_frame = FSeekFrame;
+    sThis = nullptr;
+  }
+  TInputFaults(const TInputFaults&) = delete;
+  TInputFaults& operator=(const TInputFaults&) = delete;
+
+  void FailReads(int ACount, int ACode, TMark AMark = mkNone, bool AFromNextSeek = false) {
+    std::lock_guard lock(FMutex);
+    FFailing = AFromNextSeek ? 0 : ACount;
+    FArmed = AFromNextSeek ? ACount : 0;
+    FCode = ACode;
+    FMark = AMark;
+  }
+  void FailSeeks(bool AFail) { FFailSeeks = AFail; }
+  int Reads() const { return FReads; }
+  int FailedReads() const { return FFailed; }
+  int Ends() const { return FEnds; }
+  std::vector<TSeekCall> Seeks() {
+    std::lock_guard lock(FMutex);
+    return FSeeks;
+  }
+  void ClearSeeks() {
+    std::lock_guard lock(FMutex);
+    FSeeks.clear();
+  }
+
+ private:
+  int Read(AVFormatContext* ic, AVPacket* pkt) {
+    ++FReads;
+    {
+      std::lock_guard lock(FMutex);
+      if (FFailing > 0) {
+        --FFailing;
+        if (ic->pb) {
+          if (FMark == mkError) ic->pb->error = AVERROR(EIO);
+          if (FMark == mkAgain) ic->pb->error = AVERROR(EAGAIN);
+        }
+        ++FFailed;
+        return FCode;
+      }
+    }
+    const int ret = FRead(ic, pkt);
+    if (ret == AVERROR_EOF) ++FEnds;
+    return ret;
+  }
+  template <class F>
+  int Seek(bool ARanged, Int64 ATarget, int AFlags, F AOriginal) {
+    {
+      std::lock_guard lock(FMutex);
+      FSeeks.push_back({ARanged, ATarget, AFlags});
+      FFailing += FArmed;
+      FArmed = 0;
+    }
+    return FFailSeeks ? AVERROR(EPERM) : AOriginal();
+  }
+
+  static inline TInputFaults* sThis = nullptr;
+  decltype(FFAPI::av_read_frame) FRead;
+  decltype(FFAPI::avformat_seek_file) FSeekFile;
+  decltype(FFAPI::av_seek_frame) FSeekFrame;
+  std::mutex FMutex;
+  int FFailing = 0, FArmed = 0, FCode = 0;
+  TMark FMark = mkNone;
+  std::atomic<bool> FFailSeeks{false};
+  std::atomic<int> FReads{0}, FFailed{0}, FEnds{0};
+  std::vector<TSeekCall> FSeeks;
+};
+
+// The lines of the log at that level with exactly that text.
+long CountLines(TLogRecorder& ALog, TLogLevel ALevel, const String& AText) {
+  const std::vector<TLogLine> lines = ALog.Lines();
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const TLogLine& l) { return l.Level == ALevel && l.Text == AText; });
+}
+
+// The end of the file is told once however often a read finds it again, and
+// once more after a seek has taken the reading back.
+TEST_F(PlayerTest, TheEndOfTheFileIsLoggedOnceForEachTimeTheReadingGetsThere) {
+  const std::string clip = ToneClip(0.5);
+  const String line = u"reach end of file: " + UTF8ToString(clip);
+  TInputFaults input;
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  // The read after the one that logged has run: that one's line is in.
+  ASSERT_TRUE(WaitUntil([&] { return input.Ends() >= 3; }));
+  EXPECT_EQ(CountLines(Log, llInfo, line), 1);
+  const int ends = input.Ends();
+  player->Seek(TSeekFlags(), true, 0);
+  ASSERT_TRUE(WaitUntil([&] { return input.Ends() >= ends + 3; }));
+  EXPECT_EQ(CountLines(Log, llInfo, line), 2);
+  player->Stop(true);
+}
+
+// A read that fails is told once, as an error, and the reading goes on to
+// the end; one that only says "try again" is not told. A seek lets the next
+// failure be told again.
+TEST_F(PlayerTest, AFailedReadIsToldOnceAndTheReadingGoesOn) {
+  const std::string clip = ToneClip(0.5);
+  const String name = UTF8ToString(clip);
+  const String failed = Format(u"error #%d while reading file: %s", {Integer(AVERROR_INVALIDDATA), name});
+  const struct {
+    const char* Case;
+    int Code;
+    TInputFaults::TMark Mark;
+    long Told;
+  } rows[] = {{"damaged data", AVERROR_INVALIDDATA, TInputFaults::mkNone, 1},
+              {"try again", AVERROR(EAGAIN), TInputFaults::mkNone, 0},
+              {"the input says try again", AVERROR_INVALIDDATA, TInputFaults::mkAgain, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    Log.Clear();
+    TInputFaults input;
+    input.FailReads(3, row.Code, row.Mark);
+    auto player = NewPlayer();
+    ASSERT_TRUE(player->Open(name)) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+    EXPECT_EQ(input.FailedReads(), 3);
+    const std::vector<TLogLine> lines = Log.Lines();
+    const long errors = std::count_if(lines.begin(), lines.end(), [](const TLogLine& l) {
+      return StringToUTF8(l.Text).find(" while reading file: ") != std::string::npos;
+    });
+    EXPECT_EQ(errors, row.Told);
+    EXPECT_EQ(CountLines(Log, llError, failed), row.Told);
+    // Told in the log only: the host's last error is the open's.
+    EXPECT_EQ(player->LastErrMsg(), String());
+    if (row.Mark == TInputFaults::mkNone && row.Told) {
+      input.FailReads(2, row.Code, TInputFaults::mkNone, true);
+      player->Seek(TSeekFlags(), true, 0);
+      ASSERT_TRUE(WaitUntil([&] { return input.FailedReads() == 5; }));
+      // A read after the last failure: that one has been told by then.
+      const int reads = input.Reads();
+      ASSERT_TRUE(WaitUntil([&] { return input.Reads() > reads; }));
+      EXPECT_EQ(CountLines(Log, llError, failed), 2);
+    }
+    player->Stop(true);
+  }
+}
+
+// An error mark left on the input ends the reading when the player checks
+// for it: the player stays open with what it has queued, and reads no more.
+// Unchecked, the mark is cleared and the reading goes on to the end.
+TEST_F(PlayerTest, AnInputErrorMarkEndsTheReadingOnlyWhenChecked) {
+  const std::string clip = ToneClip(0.5);
+  const String failed = Format(u"error #%d while reading file: %s", {Integer(AVERROR(EIO)), UTF8ToString(clip)});
+  for (const bool check : {false, true}) {
+    SCOPED_TRACE(check);
+    Log.Clear();
+    TInputFaults input;
+    input.FailReads(1, AVERROR(EIO), TInputFaults::mkError);
+    auto player = NewPlayer();
+    player->SetCheckIOERR(check);
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    if (!check) {
+      ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+      EXPECT_GT(input.Reads(), 1);
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return CountLines(Log, llError, failed) == 1; }));
+      // Room for the read that would follow the 100 ms pause of a reading
+      // that went on: a slow machine can only hide it, never fail a player
+      // that stopped.
+      Sleep(300);
+      EXPECT_EQ(input.Reads(), 1);
+      EXPECT_NE(player->Priv().VideoState.load(), nullptr);
+      EXPECT_NE(player->PlayState(), psEnd);
+    }
+    EXPECT_EQ(CountLines(Log, llError, failed), 1);
+    player->Stop(true);
+    EXPECT_EQ(player->PlayState(), psStop);
+  }
+}
+
+// A seek that fails every way is told with the file's name, in the log only,
+// and ends all the same: the host's wait returns and the player is no longer
+// seeking. The second try goes the other way from the first.
+TEST_F(PlayerTest, ASeekThatFailsIsToldAndEndsAfterTryingBothWays) {
+  const std::string clip = ToneClip(2);
+  const String failed = UTF8ToString(clip) + u": error while seeking";
+  TInputFaults input;
+  auto player = NewPlayer();
+  // Opened paused: the clip stays where it is whatever the seeks do.
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  input.FailSeeks(true);
+  const struct {
+    const char* Case;
+    TSeekFlags Flags;
+    Double Delta;  // 0: a seek to 1 s
+    int First, Second;
+  } rows[] = {{"forward", TSeekFlags(), 0, 0, AVSEEK_FLAG_BACKWARD},
+              {"backward", TSeekFlags{sfBackward}, 0, AVSEEK_FLAG_BACKWARD, 0},
+              {"any frame", TSeekFlags{sfAny}, 0, AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD, AVSEEK_FLAG_ANY},
+              {"back by a delta", TSeekFlags(), -0.5, AVSEEK_FLAG_BACKWARD, 0},
+              {"on by a delta", TSeekFlags(), 0.5, 0, AVSEEK_FLAG_BACKWARD}};
+  long told = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    input.ClearSeeks();
+    if (row.Delta == 0)
+      player->Seek(row.Flags, true, 1000000);
+    else
+      player->SeekDelta(row.Flags, true, row.Delta);
+    EXPECT_FALSE(player->Seeking());
+    EXPECT_EQ(CountLines(Log, llError, failed), ++told);
+    // A wave file has the older seek call only.
+    const std::vector<TInputFaults::TSeekCall> seeks = input.Seeks();
+    ASSERT_EQ(seeks.size(), 2u);
+    EXPECT_FALSE(seeks[0].Ranged);
+    EXPECT_EQ(seeks[0].Flags, row.First);
+    EXPECT_EQ(seeks[1].Flags, row.Second);
+    EXPECT_EQ(seeks[1].Target, seeks[0].Target);
+    if (row.Delta == 0) {
+      EXPECT_EQ(seeks[0].Target, 1000000);
+    }
+  }
+  EXPECT_EQ(player->LastErrMsg(), String());
+  player->Stop(true);
+}
+
 // ---- pictures
 
 std::string VideoClip(qvTest::TTempDir& ATemp, const char* AName = "video.mkv", double ASeconds = 2) {
@@ -2122,8 +2369,11 @@ TEST_F(PlayerTest, SeekByDeltaAndAForcedRateWhilePlaying) {
 
   Log.Clear();
   player->SetForceFrameRate(u"50");
-  EXPECT_EQ(Log.Last().Text, u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)");
-  EXPECT_EQ(Log.Last().Level, llInfo);
+  // Looked up, not taken as the last: the flush that the new rate asks for
+  // has the decoder start again past a key frame, and its warning of that
+  // may follow at any moment.
+  const String forced = u"Force stream 0 frame rate: 25.00 (25/1) -> 50.00 (50/1)";
+  EXPECT_EQ(CountLines(Log, llInfo, forced), 1);
   {
     TSessionGuard session(player->Priv());
     TVideoState* is = player->Priv().VideoState;
