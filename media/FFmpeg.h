@@ -410,6 +410,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
   void CallAudioHook(TAVInputStream* AIst, AVFrame* AFrame);
+  // Whether every output the decoded frame feeds can take it; false for a
+  // frame of a shape that cannot be converted and that its stream does not
+  // declare (damage decoded as a frame of another shape).
+  bool OutputsTake(TAVInputStream* AIst, Integer AIstIndex, const AVFrame* AFrame);
   void AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts);
@@ -624,8 +628,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ResetOutputOptions();
 
   // The stages of AudioOut.
-  void NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame, int inChannels);
-  void OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout);
+  bool NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame, int inChannels);
+  // Empty when the frame can be converted, else why not.
+  String OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout);
   void SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, int& dropOut, int& silence);
   void QueueAudioSilence(TAVOutputStream* AOst, int silence);
   void EncodeQueuedAudio(TAVOutputStream* AOst);

@@ -2086,6 +2086,13 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
       AIst->multiple_frames_logged = true;
     }
     PrepareDecodedFrame(AIst, frame);
+    // Damage decoded as a frame of another shape is a frame lost.
+    if (!OutputsTake(AIst, AIstIndex, frame)) {
+      NoteDecoded(AIst, nullptr);
+      ok = false;
+      FFAPI::av_frame_unref(frame);
+      continue;
+    }
     NoteDecoded(AIst, frame);
     if (Serves(AIst, AIst->pts))
       for (TAVOutputStream* ost : Fost_table)
