@@ -97,6 +97,10 @@ struct TAVInputFile {
   // The bytes read while the file was opened and probed, when the reader
   // warned then: its packets from there come without the warning again.
   Int64 probe_damage_end = -1;
+  // Why the file could not be read as its name says (the reader for its
+  // kind refused it and the prober barely recognised another); empty when
+  // it was.
+  String misread;
   // The first packet with a place and a time: its place, and its time on
   // the run's clock. The bytes read since, over the time they hold, are
   // the rate at which the file holds its time.
@@ -406,6 +410,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // After the decoders are drained: notes a stream whose decoding lost a
   // stretch or ended well before its packets.
   void NoteDecodedEnds();
+  // Notes a file read otherwise than its name says.
+  void NoteMisreadInputs();
   bool OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
@@ -587,6 +593,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OpenInputContext(AVFormatContext*& ic, AVDictionary*& params, const AVInputFormat* fmt, const String& AFileName,
                         const AnsiString& name, bool isDVD, DVDInput::TDVDOpened& dvd, AVIOContext*& customIO);
   bool FindInputStreamInfo(AVFormatContext* ic, const String& AFileName);
+  void ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread);
   bool SelectInputProgram(AVFormatContext* ic);
   Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);
   bool ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued);

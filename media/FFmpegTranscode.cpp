@@ -1742,6 +1742,19 @@ void TCustomFFmpeg::NoteDecodedEnds() {
   if (toTheEnd) NoteBrokenEnds();
 }
 
+void TCustomFFmpeg::NoteMisreadInputs() {
+  if (!FCutShort.empty() || FBroken) return;
+  for (Integer i = 0; i < Fnb_input_files; ++i) {
+    const TAVInputFile& file = Finput_files[i];
+    if (file.misread.empty()) continue;
+    // What it held may be all there is: it is kept, and the job fails.
+    FCutShort = u"The source \"" + NameOf(file.ctx) + u"\" is damaged or cut short: " + file.misread;
+    FDamageInside = true;
+    Log(this, llWarning, FCutShort);
+    return;
+  }
+}
+
 // The end of a file shows where it was cut or stopped: the reader's sign
 // of lost bytes that no packet was read past (the file ending inside a
 // packet), or the last sound frame broken. A file that states
@@ -2334,6 +2347,7 @@ void TCustomFFmpeg::FinishRun() {
     OutputPacket(ist, static_cast<Integer>(i), nullptr);
     ist->flushed = true;
   }
+  NoteMisreadInputs();
   NoteDecodedEnds();
   if (FJoinMode)
     for (TAVOutputStream* ost : Fost_table)

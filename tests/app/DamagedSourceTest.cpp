@@ -1219,3 +1219,59 @@ TEST_F(DamagedSourceTest, SoundFramesOfAnotherShapeAreLostAsDamageOrConverted) {
     }
   }
 }
+
+// A source read otherwise than its name says: the reader of its kind takes
+// it where it can (a transport stream that lost its first bytes), and a
+// job says so where a raw reader barely took it for another kind (an AVI
+// that lost its header, its sound gone with it). A source of another kind
+// than its name, whole, converts.
+TEST_F(DamagedSourceTest, ASourceReadOtherwiseThanItsNameSaysIsTakenAsNamedOrSaysSo) {
+  std::vector<std::string> whole = TenSeconds();
+  whole.push_back(Path("whole.mkv"));
+  Ffmpeg(whole);
+  Ffmpeg({"-i", Path("whole.mkv"), "-c", "copy", Path("whole.ts")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-c:v", "mpeg4", "-b:v", "1M", "-c:a", "libmp3lame", Path("whole.avi")});
+  const std::string mkv = qvTest::ReadFile(Path("whole.mkv")), ts = qvTest::ReadFile(Path("whole.ts")),
+                    avi = qvTest::ReadFile(Path("whole.avi"));
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Profile;
+    // The cause after the source's name; empty for a source that converts.
+    const char* Cause;
+  } cases[] = {
+      {"headless.avi", avi.substr(1024), "MKV",
+       "is damaged or cut short: it could not be read as the \".avi\" file its name says, only as raw MPEG-4 video. "
+       "What was converted is kept in "},
+      {"zeroed.avi", std::string(1024, '\0') + avi.substr(1024), "MKV",
+       "is damaged or cut short: it could not be read as the \".avi\" file its name says, only as raw MPEG-4 video. "
+       "What was converted is kept in "},
+      {"headless.ts", ts.substr(1024), "MKV", ""},
+      {"headless.ts", ts.substr(1024), "MP3", ""},
+      {"matroska.avi", mkv, "MKV", ""},
+      {"transport.mkv", ts, "MKV", ""},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " to " + c.Profile);
+    const std::string src = Path(c.Name);
+    qvTest::WriteFile(src, c.Bytes);
+    const std::string out = OutputPath(W(c.Profile), "named" + std::to_string(++n));
+    Queue(c.Profile, W(src), W(out));
+    const auto [end, reason] = Run();
+    ASSERT_TRUE(fs::exists(out));
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    if (*c.Cause) {
+      EXPECT_EQ(end, "Fail");
+      EXPECT_EQ(reason, "The source \"" + src + "\" " + c.Cause + "\"" + out + "\".");
+      ASSERT_TRUE(r.Find(0));
+      EXPECT_GT(r.Find(0)->Duration, 9.5);
+      continue;
+    }
+    EXPECT_EQ(end, "Success") << reason;
+    // The sound is read whole.
+    ASSERT_TRUE(r.Find(1));
+    EXPECT_GT(r.Find(1)->Duration, 9.5);
+  }
+}
