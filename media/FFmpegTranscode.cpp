@@ -1122,7 +1122,12 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
       TAVInputStream* ist = Finput_streams[ost->source_index];
       if (ist->is_past_recording_time || notReady[ist->file_index]) continue;
       const double ipts = ist->pts / 1000000.0;
-      const double opts = OutputPosition(ost);
+      // A decoder of a thread a core gives its pictures back as many
+      // packets late: by what has come out alone, a stream would be read
+      // ahead by as much, and the reading would depend on the machine.
+      double opts = OutputPosition(ost);
+      if (ost->encoding_needed && ist->read_dts != NoPts)
+        opts = std::max(opts, (ist->read_dts - Fstart_time) / 1000000.0);
       if (!Finput_eof[ist->file_index]) {
         if (ipts < ipts_min) {
           ipts_min = ipts;
