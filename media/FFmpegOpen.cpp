@@ -515,6 +515,8 @@ bool TCustomFFmpeg::OpenInputContext(AVFormatContext*& ic, AVDictionary*& params
 void TCustomFFmpeg::ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread) {
   const std::vector<const AVInputFormat*> named = NamedFormats(name.c_str());
   if (named.empty() || std::find(named.begin(), named.end(), ic->iformat) != named.end()) return;
+  // Reading it again is reading the file: the read timeout starts anew.
+  FLastRead = ClockMicroseconds();
   for (const AVInputFormat* f : named) {
     AVFormatContext* other = FFAPI::avformat_alloc_context();
     if (!other) return;
