@@ -73,7 +73,7 @@ extern "C" {
   X(avformat_query_codec) X(av_sdp_create) X(av_find_best_stream) X(av_read_pause) X(av_read_play)       \
   X(avformat_index_get_entries_count) X(avformat_index_get_entry)                                       \
   X(avformat_transfer_internal_stream_timing_info) X(av_stream_get_codec_timebase) X(av_pkt_dump_log2) \
-  X(av_stream_new_side_data)
+  X(av_stream_new_side_data) X(av_match_ext) X(av_probe_input_format3)
 // clang-format on
 
 // clang-format off

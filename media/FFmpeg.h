@@ -97,6 +97,10 @@ struct TAVInputFile {
   // The bytes read while the file was opened and probed, when the reader
   // warned then: its packets from there come without the warning again.
   Int64 probe_damage_end = -1;
+  // Why the file could not be read as its name says (the reader for its
+  // kind refused it and the prober barely recognised another); empty when
+  // it was.
+  String misread;
   // The first packet with a place and a time: its place, and its time on
   // the run's clock. The bytes read since, over the time they hold, are
   // the rate at which the file holds its time.
@@ -406,10 +410,16 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // After the decoders are drained: notes a stream whose decoding lost a
   // stretch or ended well before its packets.
   void NoteDecodedEnds();
+  // Notes a file read otherwise than its name says.
+  void NoteMisreadInputs();
   bool OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
   void CallAudioHook(TAVInputStream* AIst, AVFrame* AFrame);
+  // Whether every output the decoded frame feeds can take it; false for a
+  // frame of a shape that cannot be converted and that its stream does not
+  // declare (damage decoded as a frame of another shape).
+  bool OutputsTake(TAVInputStream* AIst, Integer AIstIndex, const AVFrame* AFrame);
   void AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts);
@@ -583,6 +593,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OpenInputContext(AVFormatContext*& ic, AVDictionary*& params, const AVInputFormat* fmt, const String& AFileName,
                         const AnsiString& name, bool isDVD, DVDInput::TDVDOpened& dvd, AVIOContext*& customIO);
   bool FindInputStreamInfo(AVFormatContext* ic, const String& AFileName);
+  void ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread);
   bool SelectInputProgram(AVFormatContext* ic);
   Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);
   bool ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued);
@@ -624,8 +635,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ResetOutputOptions();
 
   // The stages of AudioOut.
-  void NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame, int inChannels);
-  void OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout);
+  bool NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame, int inChannels);
+  // Empty when the frame can be converted, else why not.
+  String OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout);
   void SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, int& dropOut, int& silence);
   void QueueAudioSilence(TAVOutputStream* AOst, int silence);
   void EncodeQueuedAudio(TAVOutputStream* AOst);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -39,6 +40,45 @@ const char16_t* KindText(bool AEncoder) { return AEncoder ? u"encoder" : u"decod
 // The file name as the libraries take it, whole: a name longer than the
 // system takes fails their open with the system's own cause.
 AnsiString LibraryName(const String& AName) { return StringToFileName(AName); }
+
+// The readers of the kind the file's name says: those that claim its
+// extension, and the one of the muxer that writes files of that name (a
+// transport stream's reader claims none).
+std::vector<const AVInputFormat*> NamedFormats(const char* AName) {
+  std::vector<const AVInputFormat*> named;
+  void* it = nullptr;
+  while (const AVInputFormat* f = FFAPI::av_demuxer_iterate(&it))
+    if (f->extensions && FFAPI::av_match_ext(AName, f->extensions)) named.push_back(f);
+  if (const AVOutputFormat* muxer = FFAPI::av_guess_format(nullptr, AName, nullptr))
+    if (const AVInputFormat* f = FFAPI::av_find_input_format(muxer->name))
+      if (std::find(named.begin(), named.end(), f) == named.end()) named.push_back(f);
+  return named;
+}
+
+// How sure the prober is of the file's kind, probing as the libraries do:
+// ever more of its first bytes, until it is sure or has read its fill.
+int ProbeScore(const char* AName) {
+  AVIOContext* io = nullptr;
+  if (FFAPI::avio_open2(&io, AName, AVIO_FLAG_READ, nullptr, nullptr) < 0) return AVPROBE_SCORE_MAX;
+  constexpr int MostRead = 1 << 20;
+  std::vector<unsigned char> buffer;
+  int score = 0, got = 0;
+  for (int size = 2048; size <= MostRead; size *= 2) {
+    buffer.resize(static_cast<size_t>(size) + AVPROBE_PADDING_SIZE);
+    while (got < size) {
+      const int n = FFAPI::avio_read(io, buffer.data() + got, size - got);
+      if (n <= 0) break;
+      got += n;
+    }
+    std::fill(buffer.begin() + got, buffer.end(), 0);
+    AVProbeData probe{AName, buffer.data(), got, ""};
+    score = 0;
+    FFAPI::av_probe_input_format3(&probe, 1, &score);
+    if (score > AVPROBE_SCORE_RETRY || got < size) break;
+  }
+  FFAPI::avio_closep(&io);
+  return score;
+}
 
 // The libraries read a creation time as ISO 8601; a bare number of seconds
 // is refused.
@@ -466,6 +506,39 @@ bool TCustomFFmpeg::OpenInputContext(AVFormatContext*& ic, AVDictionary*& params
   return true;
 }
 
+// A file whose name says one kind and that the prober took for another may
+// have lost its first bytes: the reader of its kind, resynchronising past
+// them, then finds streams that the other leaves out (a transport stream's
+// sound, past a raw reader of its pictures), and reads it instead. Where
+// that reader refuses it and the prober barely knew it, AMisread says so:
+// what the other reads is not the file its name says.
+void TCustomFFmpeg::ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread) {
+  const std::vector<const AVInputFormat*> named = NamedFormats(name.c_str());
+  if (named.empty() || std::find(named.begin(), named.end(), ic->iformat) != named.end()) return;
+  // Reading it again is reading the file: the read timeout starts anew.
+  FLastRead = ClockMicroseconds();
+  for (const AVInputFormat* f : named) {
+    AVFormatContext* other = FFAPI::avformat_alloc_context();
+    if (!other) return;
+    other->flags |= AVFMT_FLAG_NONBLOCK;
+    other->interrupt_callback = ic->interrupt_callback;
+    if (FFAPI::avformat_open_input(&other, name.c_str(), f, nullptr) < 0) continue;
+    if (FFAPI::avformat_find_stream_info(other, nullptr) >= 0 && other->nb_streams > ic->nb_streams) {
+      Log(this, llWarning,
+          Format(u"%s: read as %s, which its name says, rather than as %s",
+                 {U(name.c_str()), U(f->name), U(ic->iformat->name)}));
+      FFAPI::avformat_close_input(&ic);
+      ic = other;
+      return;
+    }
+    FFAPI::avformat_close_input(&other);
+  }
+  if (ProbeScore(name.c_str()) > AVPROBE_SCORE_RETRY) return;
+  const char* dot = std::strrchr(name.c_str(), '.');
+  AMisread = Format(u"it could not be read as the \"%s\" file its name says, only as %s.",
+                    {U(dot ? dot : ""), U(ic->iformat->long_name ? ic->iformat->long_name : ic->iformat->name)});
+}
+
 // The asked program chosen and the streams' parameters read; false with the
 // reason kept.
 bool TCustomFFmpeg::FindInputStreamInfo(AVFormatContext* ic, const String& AFileName) {
@@ -556,6 +629,10 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     InputOpenCleanup();
     return false;
   }
+  String misread;
+  if (!fmt && !isDVD && !customIO && ic->video_codec_id == AV_CODEC_ID_NONE && ic->audio_codec_id == AV_CODEC_ID_NONE &&
+      ic->subtitle_codec_id == AV_CODEC_ID_NONE)
+    ReadAsNamed(ic, name, misread);
 
   if (isDVD) DVDInput::SelectStreams(ic, dvd);
   const bool sought = Fstart_time != 0;
@@ -576,6 +653,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   AddInputFile(ic, firstStream, customIO, queued);
   TAVInputFile& added = Finput_files[Fnb_input_files - 1];
   added.sought = sought ? timestamp : NoPts;
+  added.misread = misread;
   // The outputs' times start at the place sought, and so does the progress
   // against this length: the whole file's would never be reached.
   const Int64 length = added.Length();

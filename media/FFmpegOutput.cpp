@@ -94,6 +94,21 @@ bool TakeWritableResampleFrame(TAVOutputStream* AOst) {
   return true;
 }
 
+// The frame's channel layout as the resampler takes it: a layout of no
+// known order becomes the usual one of its channel count.
+struct TFrameLayout {
+  AVChannelLayout L{};
+  explicit TFrameLayout(const AVFrame* AFrame) {
+    if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
+      FFAPI::av_channel_layout_copy(&L, &AFrame->ch_layout);
+    else
+      FFAPI::av_channel_layout_default(&L, AFrame->ch_layout.nb_channels);
+  }
+  ~TFrameLayout() { FFAPI::av_channel_layout_uninit(&L); }
+  TFrameLayout(const TFrameLayout&) = delete;
+  TFrameLayout& operator=(const TFrameLayout&) = delete;
+};
+
 }  // namespace
 
 // ---- audio
@@ -167,7 +182,7 @@ void TCustomFFmpeg::EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   }
 }
 
-void TCustomFFmpeg::NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame,
+bool TCustomFFmpeg::NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame,
                                     int inChannels) {
   bool changed = false;
   if (AFrame->sample_rate != AOst->resample_sample_rate || AFrame->format != AOst->resample_sample_fmt ||
@@ -185,10 +200,10 @@ void TCustomFFmpeg::NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst,
     FFAPI::swr_free(&AOst->resample);
     changed = true;
   }
-  (void)changed;
+  return changed;
 }
 
-void TCustomFFmpeg::OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout) {
+String TCustomFFmpeg::OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout) {
   AVCodecContext* enc = AOst->Enc();
   const int inChannels = inLayout.nb_channels;
   // One converter covers rate, layout and sample format: the planar formats
@@ -211,14 +226,15 @@ void TCustomFFmpeg::OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFr
       // With the rate and the channels alike, only the sample format was to change.
       if (AFrame->format != enc->sample_fmt && AFrame->sample_rate == enc->sample_rate &&
           FFAPI::av_channel_layout_compare(&inLayout, &enc->ch_layout) == 0)
-        Fail(Format(u"Cannot convert %s sample format to %s sample format",
-                    {U(FFAPI::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AFrame->format))),
-                     U(FFAPI::av_get_sample_fmt_name(enc->sample_fmt))}));
-      Fail(Format(u"Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
-                  {inChannels, AFrame->sample_rate, enc->ch_layout.nb_channels, enc->sample_rate}));
+        return Format(u"Cannot convert %s sample format to %s sample format",
+                      {U(FFAPI::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AFrame->format))),
+                       U(FFAPI::av_get_sample_fmt_name(enc->sample_fmt))});
+      return Format(u"Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
+                    {inChannels, AFrame->sample_rate, enc->ch_layout.nb_channels, enc->sample_rate});
     }
     AOst->resample = swr;
   }
+  return String();
 }
 
 void TCustomFFmpeg::SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, int& dropOut, int& silence) {
@@ -310,20 +326,36 @@ void TCustomFFmpeg::EncodeQueuedAudio(TAVOutputStream* AOst) {
   }
 }
 
+bool TCustomFFmpeg::OutputsTake(TAVInputStream* AIst, Integer AIstIndex, const AVFrame* AFrame) {
+  const AVCodecParameters* par = AIst->st->codecpar;
+  if (par->codec_type != AVMEDIA_TYPE_AUDIO) return true;
+  // A frame of the shape its stream declares that cannot be converted is
+  // the run's set-up at fault, not damage: that fails the run.
+  const bool declared =
+      AFrame->sample_rate == par->sample_rate && AFrame->ch_layout.nb_channels == par->ch_layout.nb_channels;
+  for (TAVOutputStream* ost : Fost_table) {
+    if (ost->source_index != AIstIndex || !ost->encoding_needed || (FJoinMode && ost->file_index != FCurrentInput) ||
+        ost->Enc()->codec_type != AVMEDIA_TYPE_AUDIO)
+      continue;
+    TFrameLayout layout(AFrame);
+    const bool changed = NoteAudioChange(ost, AIst, AFrame, layout.L.nb_channels);
+    const String refused = OpenAudioResampler(ost, AFrame, layout.L);
+    if (refused.empty()) continue;
+    if (declared) Fail(refused);
+    if (changed) Log(this, llWarning, refused + u": the frame is left out as damage");
+    return false;
+  }
+  return true;
+}
+
 void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
   AVCodecContext* enc = AOst->Enc();
-  AVChannelLayout inLayout{};
-  if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
-    FFAPI::av_channel_layout_copy(&inLayout, &AFrame->ch_layout);
-  else
-    FFAPI::av_channel_layout_default(&inLayout, AFrame->ch_layout.nb_channels);
-  struct TLayoutGuard {
-    AVChannelLayout& L;
-    ~TLayoutGuard() { FFAPI::av_channel_layout_uninit(&L); }
-  } layoutGuard{inLayout};
+  TFrameLayout layout(AFrame);
+  AVChannelLayout& inLayout = layout.L;
   const int inChannels = inLayout.nb_channels;
   NoteAudioChange(AOst, AIst, AFrame, inChannels);
-  OpenAudioResampler(AOst, AFrame, inLayout);
+  const String refused = OpenAudioResampler(AOst, AFrame, inLayout);
+  if (!refused.empty()) Fail(refused);
   int dropOut = 0;
   int silence = 0;
   SyncAudioClock(AOst, AIst, dropOut, silence);

@@ -1122,7 +1122,12 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
       TAVInputStream* ist = Finput_streams[ost->source_index];
       if (ist->is_past_recording_time || notReady[ist->file_index]) continue;
       const double ipts = ist->pts / 1000000.0;
-      const double opts = OutputPosition(ost);
+      // A decoder of a thread a core gives its pictures back as many
+      // packets late: by what has come out alone, a stream would be read
+      // ahead by as much, and the reading would depend on the machine.
+      double opts = OutputPosition(ost);
+      if (ost->encoding_needed && ist->read_dts != NoPts)
+        opts = std::max(opts, (ist->read_dts - Fstart_time) / 1000000.0);
       if (!Finput_eof[ist->file_index]) {
         if (ipts < ipts_min) {
           ipts_min = ipts;
@@ -1742,6 +1747,19 @@ void TCustomFFmpeg::NoteDecodedEnds() {
   if (toTheEnd) NoteBrokenEnds();
 }
 
+void TCustomFFmpeg::NoteMisreadInputs() {
+  if (!FCutShort.empty() || FBroken) return;
+  for (Integer i = 0; i < Fnb_input_files; ++i) {
+    const TAVInputFile& file = Finput_files[i];
+    if (file.misread.empty()) continue;
+    // What it held may be all there is: it is kept, and the job fails.
+    FCutShort = u"The source \"" + NameOf(file.ctx) + u"\" is damaged or cut short: " + file.misread;
+    FDamageInside = true;
+    Log(this, llWarning, FCutShort);
+    return;
+  }
+}
+
 // The end of a file shows where it was cut or stopped: the reader's sign
 // of lost bytes that no packet was read past (the file ending inside a
 // packet), or the last sound frame broken. A file that states
@@ -2086,6 +2104,13 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
       AIst->multiple_frames_logged = true;
     }
     PrepareDecodedFrame(AIst, frame);
+    // Damage decoded as a frame of another shape is a frame lost.
+    if (!OutputsTake(AIst, AIstIndex, frame)) {
+      NoteDecoded(AIst, nullptr);
+      ok = false;
+      FFAPI::av_frame_unref(frame);
+      continue;
+    }
     NoteDecoded(AIst, frame);
     if (Serves(AIst, AIst->pts))
       for (TAVOutputStream* ost : Fost_table)
@@ -2327,6 +2352,7 @@ void TCustomFFmpeg::FinishRun() {
     OutputPacket(ist, static_cast<Integer>(i), nullptr);
     ist->flushed = true;
   }
+  NoteMisreadInputs();
   NoteDecodedEnds();
   if (FJoinMode)
     for (TAVOutputStream* ost : Fost_table)

@@ -1096,3 +1096,182 @@ TEST_F(DamagedSourceTest, PictureAndSoundLostTogetherAreBothNamed) {
     }
   }
 }
+
+namespace {
+
+// The frames of an ADTS stream, each with its header.
+std::vector<std::string> AdtsFrames(const std::string& ABytes) {
+  std::vector<std::string> frames;
+  for (size_t at = 0; at + 7 <= ABytes.size();) {
+    const auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(ABytes[at + i])); };
+    const size_t length = (byte(3) & 3) << 11 | byte(4) << 3 | byte(5) >> 5;
+    if (length < 7 || at + length > ABytes.size()) break;
+    frames.push_back(ABytes.substr(at, length));
+    at += length;
+  }
+  return frames;
+}
+
+// An ADTS frame at 44100 Hz whose program config lays out 11 channels in
+// an order no converter can map (a pair, a single, four pairs in front),
+// each channel silent: what damage can decode as.
+std::string ElevenChannelFrame() {
+  std::vector<bool> bits;
+  const auto put = [&](uint32_t AValue, int ACount) {
+    for (int i = ACount - 1; i >= 0; --i) bits.push_back((AValue >> i) & 1);
+  };
+  const auto align = [&] {
+    while (bits.size() % 8) bits.push_back(false);
+  };
+  const std::pair<bool, uint32_t> front[] = {{true, 0}, {false, 0}, {true, 1}, {true, 2}, {true, 3}, {true, 4}};
+  // The program config: LC, 44100 Hz, six front elements, nothing else.
+  put(5, 3), put(0, 4), put(1, 2), put(4, 4), put(6, 4);
+  put(0, 4), put(0, 4), put(0, 2), put(0, 3), put(0, 4), put(0, 3);
+  for (const auto& [pair, tag] : front) put(pair, 1), put(tag, 4);
+  align();
+  put(0, 8);
+  // Each channel a long window with no bands.
+  const auto silent = [&] { put(100, 8), put(0, 4), put(0, 6), put(0, 4); };
+  for (const auto& [pair, tag] : front) {
+    put(pair ? 1 : 0, 3), put(tag, 4);
+    if (pair) put(0, 1), silent();
+    silent();
+  }
+  put(7, 3);
+  align();
+  std::string raw(bits.size() / 8, '\0');
+  for (size_t i = 0; i < bits.size(); ++i)
+    if (bits[i]) raw[i / 8] = static_cast<char>(raw[i / 8] | 0x80 >> i % 8);
+  const uint32_t length = static_cast<uint32_t>(raw.size() + 7);
+  std::string header(7, '\0');
+  header[0] = '\xFF', header[1] = '\xF1';
+  header[2] = static_cast<char>(1 << 6 | 4 << 2);
+  header[3] = static_cast<char>(length >> 11 & 3);
+  header[4] = static_cast<char>(length >> 3 & 0xFF);
+  header[5] = static_cast<char>((length & 7) << 5 | 0x1F);
+  header[6] = '\xFC';
+  return header + raw;
+}
+
+}  // namespace
+
+// Damage that decodes as sound frames of a shape no converter takes is a
+// loss like any other: the frames left out, the stretch named, what was
+// converted kept. Frames of another rate are converted.
+TEST_F(DamagedSourceTest, SoundFramesOfAnotherShapeAreLostAsDamageOrConverted) {
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "10", "-g", "25", "-c:v", "libx264", "-preset",
+          "ultrafast", "-b:v", "1M", Path("pictures.mkv")});
+  Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:sample_rate=44100", "-t", "10", "-c:a", "aac", "-ac", "2", Path("44.aac")});
+  Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:sample_rate=48000", "-t", "2", "-c:a", "aac", "-ac", "2", Path("48.aac")});
+  const std::vector<std::string> sound = AdtsFrames(qvTest::ReadFile(Path("44.aac")));
+  const std::vector<std::string> other = AdtsFrames(qvTest::ReadFile(Path("48.aac")));
+  ASSERT_GT(sound.size(), 400u);
+  ASSERT_GT(other.size(), 50u);
+  // 1.4 s of its sound from 5 s on replaced.
+  const size_t from = sound.size() / 2, count = 60;
+  std::string eleven, rate;
+  for (size_t i = 0; i < sound.size(); ++i) {
+    const bool replaced = i >= from && i < from + count;
+    eleven += replaced ? ElevenChannelFrame() : sound[i];
+    rate += replaced ? other[i - from] : sound[i];
+  }
+  qvTest::WriteFile(Path("eleven.aac"), eleven);
+  qvTest::WriteFile(Path("rate.aac"), rate);
+  for (const char* made : {"eleven.ts", "eleven.mp4", "rate.ts"}) {
+    const std::string name = made;
+    Ffmpeg({"-i", Path("pictures.mkv"), "-i", Path(name.substr(0, name.find('.')) + ".aac"), "-map", "0:v", "-map",
+            "1:a", "-c", "copy", Path(made)});
+  }
+  struct TCase {
+    const char* Source;
+    // The stretch the cause names; empty for a source that converts.
+    const char* Stretch;
+  } cases[] = {
+      // A transport stream's frames each say their own layout.
+      {"eleven.ts", "its sound could not be decoded from 00:00:05.015 to 00:00:06.408 "},
+      // An MP4's say it once: the decoder keeps the layout to the end.
+      {"eleven.mp4", "its sound could be decoded only up to 00:00:05.015 "},
+      {"rate.ts", ""},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const std::string src = Path(c.Source);
+    const bool damaged = *c.Stretch != '\0';
+    for (const char* profile : {"MKV", "MP3"}) {
+      SCOPED_TRACE(std::string(c.Source) + " to " + profile);
+      const std::string out = OutputPath(W(profile), "shape" + std::to_string(++n));
+      Queue(profile, W(src), W(out));
+      const auto [end, reason] = Run();
+      EXPECT_EQ(end, damaged ? "Fail" : "Success") << reason;
+      ASSERT_TRUE(fs::exists(out));
+      const TFileReport r = ReadBack(out);
+      ASSERT_TRUE(r.Opened) << r.Error;
+      const TStreamReport* a = r.Find(1);
+      ASSERT_TRUE(a);
+      if (!damaged) {
+        EXPECT_GT(a->Duration, 9.9);
+        continue;
+      }
+      EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: " + c.Stretch, 0), 0u) << reason;
+      EXPECT_NE(reason.find(" What was converted "), std::string::npos) << reason;
+      EXPECT_NE(reason.find(" kept in \"" + out + "\"."), std::string::npos) << reason;
+      EXPECT_GT(a->Duration, 4.9);
+    }
+  }
+}
+
+// A source read otherwise than its name says: the reader of its kind takes
+// it where it can (a transport stream that lost its first bytes), and a
+// job says so where a raw reader barely took it for another kind (an AVI
+// that lost its header, its sound gone with it). A source of another kind
+// than its name, whole, converts.
+TEST_F(DamagedSourceTest, ASourceReadOtherwiseThanItsNameSaysIsTakenAsNamedOrSaysSo) {
+  std::vector<std::string> whole = TenSeconds();
+  whole.push_back(Path("whole.mkv"));
+  Ffmpeg(whole);
+  Ffmpeg({"-i", Path("whole.mkv"), "-c", "copy", Path("whole.ts")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-c:v", "mpeg4", "-b:v", "1M", "-c:a", "libmp3lame", Path("whole.avi")});
+  const std::string mkv = qvTest::ReadFile(Path("whole.mkv")), ts = qvTest::ReadFile(Path("whole.ts")),
+                    avi = qvTest::ReadFile(Path("whole.avi"));
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Profile;
+    // The cause after the source's name; empty for a source that converts.
+    const char* Cause;
+  } cases[] = {
+      {"headless.avi", avi.substr(1024), "MKV",
+       "is damaged or cut short: it could not be read as the \".avi\" file its name says, only as raw MPEG-4 video. "
+       "What was converted is kept in "},
+      {"zeroed.avi", std::string(1024, '\0') + avi.substr(1024), "MKV",
+       "is damaged or cut short: it could not be read as the \".avi\" file its name says, only as raw MPEG-4 video. "
+       "What was converted is kept in "},
+      {"headless.ts", ts.substr(1024), "MKV", ""},
+      {"headless.ts", ts.substr(1024), "MP3", ""},
+      {"matroska.avi", mkv, "MKV", ""},
+      {"transport.mkv", ts, "MKV", ""},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " to " + c.Profile);
+    const std::string src = Path(c.Name);
+    qvTest::WriteFile(src, c.Bytes);
+    const std::string out = OutputPath(W(c.Profile), "named" + std::to_string(++n));
+    Queue(c.Profile, W(src), W(out));
+    const auto [end, reason] = Run();
+    ASSERT_TRUE(fs::exists(out));
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    if (*c.Cause) {
+      EXPECT_EQ(end, "Fail");
+      EXPECT_EQ(reason, "The source \"" + src + "\" " + c.Cause + "\"" + out + "\".");
+      ASSERT_TRUE(r.Find(0));
+      EXPECT_GT(r.Find(0)->Duration, 9.5);
+      continue;
+    }
+    EXPECT_EQ(end, "Success") << reason;
+    // The sound is read whole.
+    ASSERT_TRUE(r.Find(1));
+    EXPECT_GT(r.Find(1)->Duration, 9.5);
+  }
+}

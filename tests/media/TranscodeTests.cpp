@@ -1153,9 +1153,13 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
     // Of the pictures written, within what the sound encoder holds back.
     double Seconds;
     Integer MaxBytes;
+    // Codec threads asked for; 0 leaves them to the machine's cores.
+    const char16_t* Threads = nullptr;
   } cases[] = {
       {"without a limit", {sound, pictures}, nullptr, nullptr, 2.0, 0},
       {"shortest", {sound, pictures}, u"shortest", u"1", 1.0, 0},
+      // A decoder of a thread a core holds as many pictures, on a machine of 16 cores or 2.
+      {"shortest, 16 threads", {sound, pictures}, u"shortest", u"1", 1.0, 0, u"16"},
       {"vframes", {both}, u"vframes", u"10", 0.4, 0},
       {"fs", {both}, u"fs", u"15000", -1, 40000},
   };
@@ -1164,10 +1168,7 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
     const std::string out = Path("limited.avi");
     std::filesystem::remove(out);
     TCustomFFmpeg c(4);
-    // A threaded decoder holds back a picture a thread, and the inputs are
-    // read by what their outputs have written: on many cores the pictures
-    // would be read further past the end of the sound.
-    c.SetExtOption(u"threads", u"1");
+    if (t.Threads) c.SetExtOption(u"threads", t.Threads);
     for (const std::string& in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
     if (t.Option) c.SetExtOption(t.Option, t.Value);
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
