@@ -1164,8 +1164,15 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
     const std::string out = Path("limited.avi");
     std::filesystem::remove(out);
     TCustomFFmpeg c(4);
-    for (const std::string& in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    // A threaded picture decoder or encoder holds back a picture for each
+    // thread, and by default it has one for each core: the same count on
+    // every machine.
+    for (const std::string& in : t.Inputs) {
+      c.SetExtOption(u"threads", u"2");
+      ASSERT_TRUE(c.OpenInputFile(W(in)));
+    }
     if (t.Option) c.SetExtOption(t.Option, t.Value);
+    c.SetExtOption(u"threads", u"2");
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
     ASSERT_TRUE(Converted(c));
     const TFileReport r = ReadBack(out);
