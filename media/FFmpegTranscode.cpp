@@ -1913,14 +1913,21 @@ void TCustomFFmpeg::NoteUnreadTail(Integer AFile, Int64 AReached) {
   auto endIO = ScopeExit([this] { EndGuardedIO(); });
   const Int64 size = FFAPI::avio_size(ic->pb);
   if (size <= 0) return;
-  const SourceTail::TTail tail =
-      SourceTail::Measure(container, file.furthest_pos, size, [ic](Int64 AAt, uint8_t* ATo, Integer ACount) {
-        if (FFAPI::avio_seek(ic->pb, AAt, SEEK_SET) < 0) return 0;
-        return std::max(FFAPI::avio_read(ic->pb, ATo, ACount), 0);
-      });
+  const SourceTail::TReadAt read = [ic](Int64 AAt, uint8_t* ATo, Integer ACount) {
+    if (FFAPI::avio_seek(ic->pb, AAt, SEEK_SET) < 0) return 0;
+    return std::max(FFAPI::avio_read(ic->pb, ATo, ACount), 0);
+  };
+  // A video CD's file wraps its packs in sectors of its own.
+  uint8_t head[4] = {};
+  if (container == SourceTail::TContainer::Program && read(0, head, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0)
+    return;
+  const SourceTail::TTail tail = SourceTail::Measure(container, file.furthest_pos, size, read);
+  // Less than a packet's worth (a sector's, for a program stream) is no
+  // loss, whatever it holds.
+  const Int64 packet = container == SourceTail::TContainer::Transport ? 204 : 2048;
   if (!tail.Known) return;
-  if (tail.Left == 0 || tail.Partial) {
-    file.ends_inside = tail.Partial;
+  if (tail.Left < packet || tail.Partial) {
+    file.ends_inside = tail.Left > 0;
     return;
   }
   FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +

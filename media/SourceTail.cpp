@@ -63,7 +63,7 @@ Int64 ProgramUnit(Int64 AAt, Int64 ASize, TBytes& AFile) {
   if (!need(4)) return -1;
   if (AFile.At(AAt) != 0 || AFile.At(AAt + 1) != 0 || AFile.At(AAt + 2) != 1) return 0;
   const int code = AFile.At(AAt + 3);
-  if (code == 0xb9) return 4;  // the end code
+  if (code == 0xb9) return ASize - AAt;  // the end code: what follows is none of the stream's
   if (code == 0xba) {
     if (!need(5)) return -1;
     const int mark = AFile.At(AAt + 4);

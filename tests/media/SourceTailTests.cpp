@@ -69,6 +69,8 @@ TEST(SourceTailTest, AStopLeavesAtMostPartOfOnePacket) {
        true, 1000, false},
       {"TS from no packet", TContainer::Transport, Times(TsPacket(), 3), 5, false, 0, false},
       {"PS to its end code", TContainer::Program, Pes(20, 20) + Pack() + Pes(30, 30) + end, 0, true, 0, false},
+      {"PS padded after its end code", TContainer::Program, Pes(20, 20) + end + std::string(3000, '\0'), 0, true, 0,
+       false},
       {"MPEG-1 PS inside a packet", TContainer::Program, Pes(20, 20) + mpeg1Pack + Pes(2000, 100), 0, true, 106, true},
       {"PS inside a pack header", TContainer::Program, Pes(20, 20) + Pack().substr(0, 9), 0, true, 9, true},
       {"PS and zeros", TContainer::Program, Pes(20, 20) + Pack() + Pes(30, 30) + std::string(5000, '\0'), 0, true, 5000,
