@@ -92,6 +92,10 @@ struct TAVInputFile {
   // over as a skip between them.
   Int64 bytes_end = -1;
   Int64 last_pos = -1;
+  // The furthest place of a packet, and whether the file, stating no
+  // length, ends inside one of its container's packets after it.
+  Int64 furthest_pos = -1;
+  bool ends_inside = false;
   Int64 block_end = -1;
   bool in_file_order = true;
   // The bytes read while the file was opened and probed, when the reader
@@ -405,6 +409,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // At the end of reading an input: notes a source that ended before the
   // end it declares, or whose reading failed (ARead < 0, not the end).
   void NoteInputEnd(Integer AFile, int ARead);
+  void NoteUnreadTail(Integer AFile, Int64 AReached);
   // A decoded frame, or a packet that failed to decode (AFrame nil).
   void NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame);
   // After the decoders are drained: notes a stream whose decoding lost a
@@ -614,6 +619,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // AAt: the place in the file's bytes past which the loss lies, or -1.
   void NoteReadDamage(Integer fileIndex, Int64 AAt);
   void NoteLostBytes(Integer fileIndex, const AVPacket* pkt);
+  void NoteBytesLost(Integer fileIndex, const AVPacket* pkt, Int64 APassedOver);
   void NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt);
   bool PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt);
   bool InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads);

@@ -125,6 +125,14 @@ struct TAVInputStream {
   bool after_corrupt = false;
   Int64 lost_from = AV_NOPTS_VALUE;
   Int64 lost_to = AV_NOPTS_VALUE;
+  // In a stream whose packets show no times (an elementary stream), where
+  // no jump can show a loss: the bytes lost (zeros in its packets, or
+  // passed over between them) and the time, on the file's clock, of the
+  // first packet they were lost at.
+  Int64 lost_bytes = 0;
+  Int64 lost_bytes_at = AV_NOPTS_VALUE;
+  bool shows_times = false;
+  Int64 untimed_packets = 0;
   // Where the stream stood, on the file's clock, when another stream of
   // the file leapt over lost bytes and the file's offset moved with it.
   Int64 leap_from = AV_NOPTS_VALUE;

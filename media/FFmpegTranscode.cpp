@@ -29,6 +29,7 @@
 #include "media/FFmpegStreams.h"
 #include "media/FrameOutput.h"
 #include "media/NativeStage.h"
+#include "media/SourceTail.h"
 #include "media/StreamProtocol.h"
 #include "media/UnicodeProtocol.h"
 
@@ -1528,12 +1529,63 @@ void TCustomFFmpeg::NoteLostBytes(Integer fileIndex, const AVPacket* pkt) {
   if (pkt->flags & AV_PKT_FLAG_CORRUPT) NoteReadDamage(fileIndex, std::max(at, ReadPlace(file.ctx)));
   if (at >= 0 && at < file.probe_damage_end) NoteReadDamage(fileIndex, file.probe_damage_end);
   if (pkt->pos < 0) return;
+  file.furthest_pos = std::max(file.furthest_pos, pkt->pos);
   if (pkt->pos < file.last_pos) file.in_file_order = false;
-  if (file.in_file_order && file.bytes_end >= 0 && pkt->pos - file.bytes_end > ContainerOverhead)
+  Int64 passedOver = 0;
+  if (file.in_file_order && file.bytes_end >= 0 && pkt->pos - file.bytes_end > ContainerOverhead) {
     NoteReadDamage(fileIndex, pkt->pos - 1);
+    passedOver = pkt->pos - file.bytes_end;
+  }
+  NoteBytesLost(fileIndex, pkt, passedOver);
   file.block_end = pkt->pos == file.last_pos ? file.block_end + pkt->size : pkt->pos + pkt->size;
   file.last_pos = pkt->pos;
   file.bytes_end = std::max(file.bytes_end, file.block_end);
+}
+
+namespace {
+
+// The longest run of zero bytes in the packet. H.264's and H.265's syntax
+// lets no run of three occur inside a unit, and encoders pad with units
+// of filler, not zeros, between them: a long run is bytes lost, as an
+// unfinished download leaves them. MPEG video may pad with zeros.
+Int64 LongestZeroRun(const AVPacket* APacket) {
+  Int64 longest = 0, run = 0;
+  for (int i = 0; i < APacket->size; ++i) {
+    run = APacket->data[i] == 0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+}  // namespace
+
+// A stream whose packets show no times of their own (an elementary
+// stream) is timed by counting its frames: the bytes it lost show no jump
+// in its times. The bytes passed over before the packet and those zeroed
+// in it are counted, from the first packet that lost any.
+void TCustomFFmpeg::NoteBytesLost(Integer fileIndex, const AVPacket* pkt, Int64 APassedOver) {
+  const TAVInputFile& file = Finput_files[fileIndex];
+  if (pkt->stream_index < 0 || pkt->stream_index >= file.nb_streams) return;
+  TAVInputStream* ist = Finput_streams[file.ist_index + pkt->stream_index];
+  if (pkt->pts != NoPts) {
+    ist->shows_times = true;
+    ist->lost_bytes = 0;
+  }
+  if (ist->shows_times) return;
+  ++ist->untimed_packets;
+  const AVCodecID codec = ist->st->codecpar->codec_id;
+  const Int64 zeros = codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC ? LongestZeroRun(pkt) : 0;
+  const Int64 lost = (APassedOver > ContainerOverhead ? APassedOver : 0) + (zeros > ContainerOverhead ? zeros : 0);
+  if (lost == 0) return;
+  ist->lost_bytes += lost;
+  if (ist->lost_bytes_at != NoPts) return;
+  const AVRational rate = ist->st->avg_frame_rate.num > 0 ? ist->st->avg_frame_rate : ist->st->r_frame_rate;
+  if (pkt->dts != NoPts)
+    ist->lost_bytes_at = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+  else if (rate.num > 0 && rate.den > 0)
+    ist->lost_bytes_at = FFAPI::av_rescale(ist->untimed_packets - 1, static_cast<Int64>(rate.den) * 1000000, rate.num);
+  else
+    ist->lost_bytes_at = ist->decoded_end != NoPts ? ist->decoded_end : 0;
 }
 
 // The packets of a stream jump a second or more ahead after a sign that
@@ -1710,14 +1762,19 @@ void TCustomFFmpeg::NoteDecodedEnds() {
     if (ist->hole_from == NoPts) order.push_back(ist);
   for (TAVInputStream* ist : order) {
     const AVMediaType type = ist->st->codecpar->codec_type;
-    if (!ist->decoding_needed || ist->read_end == NoPts || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
+    if (!ist->decoding_needed || (ist->read_end == NoPts && ist->lost_bytes == 0) ||
+        (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
       continue;
     const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
     const Int64 start = startOf(ist);
     const Int64 declared = DeclaredFromStart(ic);
-    const Int64 length = declared > 0 ? declared : ist->read_end - start;
+    // A file that states no length is measured by what it holds.
+    const Int64 reached = Finput_files[ist->file_index].reached;
+    const Int64 end = reached != NoPts ? reached : ist->read_end != NoPts ? ist->read_end : ist->decoded_end;
+    const Int64 held = end != NoPts ? std::max<Int64>(end - start, 0) : 0;
     const String name = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: ";
-    const String of = u" of the " + FFUtils::TimeToText(length) + u" it declares.";
+    const String of = declared > 0 ? u" of the " + FFUtils::TimeToText(declared) + u" it declares."
+                                   : u" of the " + FFUtils::TimeToText(held) + u" it holds.";
     const String what = type == AVMEDIA_TYPE_VIDEO ? u"its video" : u"its sound";
     if (ist->hole_from != NoPts) {
       // Picture and sound that were both lost are both named, the picture
@@ -1734,6 +1791,10 @@ void TCustomFFmpeg::NoteDecodedEnds() {
         FCutShort = name + u"its video could not be decoded " + stretch(ist) + u" and its sound " + stretch(other) + of;
       else
         FCutShort = name + u"its video could not be decoded " + stretch(other) + u" and its sound " + stretch(ist) + of;
+      FDamageInside = true;
+    } else if (ist->lost_bytes > 0) {
+      FCutShort = name + what + u" lost " + IntToStr(ist->lost_bytes) + u" bytes at " +
+                  FFUtils::TimeToText(std::max<Int64>(ist->lost_bytes_at - start, 0)) + of;
       FDamageInside = true;
     } else {
       const Int64 stopped = stoppedAt(ist);
@@ -1785,7 +1846,7 @@ void TCustomFFmpeg::NoteBrokenEnds() {
     const TAVInputFile& file = Finput_files[ist->file_index];
     // A sign a stream kept from a loss the file's later packets went past
     // is no cut at its end.
-    if (!file.damage_open && !EndsBroken(ist)) continue;
+    if (!file.damage_open && !file.ends_inside && !EndsBroken(ist)) continue;
     const AVFormatContext* ic = file.ctx;
     // A disc title's chapters end with their last cell, amid the packets
     // of the picture and sound that run on into the next: no cut.
@@ -1807,8 +1868,10 @@ void TCustomFFmpeg::NoteBrokenEnds() {
       return;
     }
     // Whether a threaded decoder flags the last picture of a cut varies
-    // from run to run: only the reader's sign fails a file.
-    if (!file.damage_open) continue;
+    // from run to run: only the reader's sign fails a file. One that holds
+    // all it declares is whole, though bytes after its last packet (its
+    // index) are missing.
+    if (!file.damage_open || reached >= promised) continue;
     FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " + at + u" of the " +
                 FFUtils::TimeToText(promised) + u" it declares, its last packet cut off.";
     Log(this, llWarning, FCutShort);
@@ -1831,7 +1894,11 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   // Streams of one file rarely end together: a second, or 2 % of a long
   // file, is still its end.
   const Int64 slack = declared ? std::max<Int64>(1000000, promised / 50) : 0;
-  if (ARead == 0 && !(declared && reached + slack < promised)) return;
+  if (ARead == 0 && !declared) {
+    NoteUnreadTail(AFile, reached);
+    return;
+  }
+  if (ARead == 0 && reached + slack >= promised) return;
   const String name = NameOf(ic);
   const String length = declared ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
   String cause = FFUtils::ErrorText(String(), ARead);
@@ -1842,6 +1909,47 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   else
     FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it could not be read past " +
                 FFUtils::TimeToText(reached) + length + u" (" + cause + u").";
+  Log(this, llWarning, FCutShort);
+}
+
+// A recorder that stops leaves at most part of one packet after its last
+// whole one: more than that was never read (an unfinished download's
+// zeros, bytes no packet could be made of), and the file is damaged.
+void TCustomFFmpeg::NoteUnreadTail(Integer AFile, Int64 AReached) {
+  TAVInputFile& file = Finput_files[AFile];
+  AVFormatContext* ic = file.ctx;
+  const char* format = ic->iformat ? ic->iformat->name : "";
+  SourceTail::TContainer container;
+  if (std::strcmp(format, "mpegts") == 0)
+    container = SourceTail::TContainer::Transport;
+  else if (std::strcmp(format, "mpeg") == 0)
+    container = SourceTail::TContainer::Program;
+  else
+    return;
+  if (!ic->pb || DVDInput::OwnsIO(ic->pb) || file.furthest_pos < 0) return;
+  BeginGuardedIO();
+  auto endIO = ScopeExit([this] { EndGuardedIO(); });
+  const Int64 size = FFAPI::avio_size(ic->pb);
+  if (size <= 0) return;
+  const SourceTail::TReadAt read = [ic](Int64 AAt, uint8_t* ATo, Integer ACount) {
+    if (FFAPI::avio_seek(ic->pb, AAt, SEEK_SET) < 0) return 0;
+    return std::max(FFAPI::avio_read(ic->pb, ATo, ACount), 0);
+  };
+  // A video CD's file wraps its packs in sectors of its own.
+  uint8_t head[4] = {};
+  if (container == SourceTail::TContainer::Program && read(0, head, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0)
+    return;
+  const SourceTail::TTail tail = SourceTail::Measure(container, file.furthest_pos, size, read);
+  // Less than a packet's worth (a sector's, for a program stream) is no
+  // loss, whatever it holds.
+  const Int64 packet = container == SourceTail::TContainer::Transport ? 204 : 2048;
+  if (!tail.Known) return;
+  if (tail.Left < packet || tail.Partial) {
+    file.ends_inside = tail.Left > 0;
+    return;
+  }
+  FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +
+              FFUtils::TimeToText(AReached) + u", with " + IntToStr(tail.Left) + u" bytes of the file after it unread.";
   Log(this, llWarning, FCutShort);
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <tuple>
 
 #include "JobRoadTest.h"
 #include "MediaTestSupport.h"
@@ -932,7 +933,12 @@ TEST_F(DamagedSourceTest, ASourceThatStatesNoLengthEndsWhereItStops) {
     return Path(AName);
   };
   const std::string mp2 = recording("mp2", "mp2.ts"), aac = recording("aac", "aac.ts"),
-                    ac3 = recording("ac3", "ac3.ts");
+                    ac3 = recording("ac3", "ac3.ts"), m2ts = recording("aac", "whole.m2ts");
+  Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:sample_rate=48000", "-t", "4", "-c:a", "mp2", Path("mp2-only.ts")});
+  const std::string mp2Only = qvTest::ReadFile(Path("mp2-only.ts"));
+  // Its packets are 192 bytes, a time code before each.
+  ASSERT_EQ(m2ts.size() % 192, 0u);
+  qvTest::WriteFile(Path("m2ts-60i.m2ts"), m2ts.substr(0, m2ts.size() * 6 / 10 / 192 * 192 + 100));
   Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
           "-t", "4", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpeg", Path("whole.mpg")});
   const std::string mpg = qvTest::ReadFile(Path("whole.mpg"));
@@ -984,7 +990,12 @@ TEST_F(DamagedSourceTest, ASourceThatStatesNoLengthEndsWhereItStops) {
        "\" ends at 00:00:03.610: its last packet was incomplete."},
       {"a TS with AAC stopped on a packet's boundary", stopped(aac, 85, 0, "aac-85.ts"), "MP4", "h264(Normal)",
        "Success", ""},
-      {"a TS with AAC stopped inside a packet", stopped(aac, 85, 100, "aac-85i.ts"), "AVI", "", "Success", ""},
+      {"a TS with AAC stopped inside a packet", stopped(aac, 85, 100, "aac-85i.ts"), "AVI", "", "Success",
+       "\" ends at 00:00:03.621: its last packet was incomplete."},
+      {"a TS of MP2 alone stopped inside a packet", stopped(mp2Only, 60, 100, "mp2-only-60i.ts"), "MP3", "", "Success",
+       "\" ends at 00:00:02.424: its last packet was incomplete."},
+      {"an M2TS stopped inside a packet", Path("m2ts-60i.m2ts"), "MKV", "", "Success",
+       "\" ends at 00:00:02.701: its last sound was incomplete."},
       {"a TS with AC-3 stopped inside a packet", stopped(ac3, 85, 100, "ac3-85i.ts"), "MP3", "", "Success",
        "\" ends at 00:00:03.445: its last sound was incomplete."},
       {"a program stream cut between two packs", Path("packs.mpg"), "MKV", "", "Success", ""},
@@ -1079,7 +1090,7 @@ TEST_F(DamagedSourceTest, PictureAndSoundLostTogetherAreBothNamed) {
        "00:00:05.804 of the 00:00:10.031 it declares."},
       {"one-key.mpg",
        "its video could not be decoded from 00:00:03.918 to 00:00:05.438 and its sound from 00:00:03.265 to "
-       "00:00:04.911 of the 00:00:10.050 it declares."},
+       "00:00:04.911 of the 00:00:10.050 it holds."},
   };
   int n = 0;
   for (const TCase& c : cases) {
@@ -1153,6 +1164,17 @@ std::string ElevenChannelFrame() {
   return header + raw;
 }
 
+// The file's bytes from its first ATail on replaced: zeros, or random bytes.
+std::string WithTail(const std::string& ABytes, size_t ATail, bool ARandom) {
+  std::string bytes = ABytes;
+  uint32_t x = 2463534242u;
+  for (size_t i = bytes.size() - ATail; i < bytes.size(); ++i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    bytes[i] = ARandom ? static_cast<char>(x) : '\0';
+  }
+  return bytes;
+}
+
 }  // namespace
 
 // Damage that decodes as sound frames of a shape no converter takes is a
@@ -1219,6 +1241,71 @@ TEST_F(DamagedSourceTest, SoundFramesOfAnotherShapeAreLostAsDamageOrConverted) {
     }
   }
 }
+}
+
+// A recorder's stop leaves at most part of one packet after its last whole
+// one. A file that states no length and holds more after its last packet
+// than that (an unfinished download's zeros, bytes no reader can parse) is
+// damaged: the job fails, naming where it ends, and keeps what it
+// converted. Its stops still convert.
+TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
+  std::vector<std::string> ts = TenSeconds();
+  ts.push_back(Path("whole.ts"));
+  Ffmpeg(ts);
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+          "-t", "10", "-c:v", "mpeg2video", "-b:v", "1M", "-c:a", "mp2", "-f", "mpeg", Path("whole.mpg")});
+  const std::string tsBytes = qvTest::ReadFile(Path("whole.ts")), psBytes = qvTest::ReadFile(Path("whole.mpg"));
+  ASSERT_GT(tsBytes.size(), 1024u * 1024);
+  ASSERT_GT(psBytes.size(), 1024u * 1024);
+  struct TCase {
+    std::string Name;
+    std::string Bytes;
+    const char* Extension;
+    bool Damaged;
+  };
+  std::vector<TCase> cases;
+  for (const auto& [family, bytes, extension] :
+       {std::tuple<const char*, const std::string&, const char*>{"TS", tsBytes, "ts"}, {"PS", psBytes, "mpg"}}) {
+    for (const bool random : {false, true})
+      for (const auto& [part, size] : {std::pair<const char*, size_t>{"1 MiB", 1024 * 1024},
+                                       {"10 %", bytes.size() / 10},
+                                       {"40 %", bytes.size() * 4 / 10}})
+        cases.push_back({std::string(family) + " with its last " + part + (random ? " random" : " zeros"),
+                         WithTail(bytes, size, random), extension, true});
+  }
+  const size_t tsCut = tsBytes.size() * 6 / 10 / 188 * 188, psCut = psBytes.size() * 6 / 10 / 2048 * 2048;
+  cases.push_back({"TS stopped on a packet's boundary", tsBytes.substr(0, tsCut), "ts", false});
+  cases.push_back({"TS stopped inside a packet", tsBytes.substr(0, tsCut + 100), "ts", false});
+  cases.push_back({"PS stopped between two packs", psBytes.substr(0, psCut), "mpg", false});
+  cases.push_back({"PS stopped inside a pack", psBytes.substr(0, psCut + 1500), "mpg", false});
+  int n = 0;
+  for (const TCase& c : cases) {
+    const std::string src = Path("tail" + std::to_string(++n) + "." + c.Extension);
+    qvTest::WriteFile(src, c.Bytes);
+    for (const char* profile : {"MKV", "MP3"}) {
+      // The rule is the reader's: one profile of two for most cases.
+      if (n % 3 != 1 && std::string(profile) == "MKV") continue;
+      SCOPED_TRACE(c.Name + " to " + profile);
+      const std::string out = OutputPath(W(profile), "tail" + std::to_string(n));
+      Queue(profile, W(src), W(out));
+      const auto [end, reason] = Run();
+      const TFileReport r = ReadBack(out);
+      ASSERT_TRUE(r.Opened) << r.Error;
+      double kept = 0;
+      for (const TStreamReport& s : r.Streams) kept = std::max(kept, s.Duration);
+      EXPECT_GT(kept, 0.5);
+      if (!c.Damaged) {
+        EXPECT_EQ(end, "Success") << reason;
+        continue;
+      }
+      EXPECT_EQ(end, "Fail") << reason;
+      EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u)
+          << reason;
+      EXPECT_NE(reason.find(" What was converted up to there is kept in \"" + out + "\"."), std::string::npos)
+          << reason;
+    }
+  }
+}
 
 // A source read otherwise than its name says: the reader of its kind takes
 // it where it can (a transport stream that lost its first bytes), and a
@@ -1273,5 +1360,66 @@ TEST_F(DamagedSourceTest, ASourceReadOtherwiseThanItsNameSaysIsTakenAsNamedOrSay
     // The sound is read whole.
     ASSERT_TRUE(r.Find(1));
     EXPECT_GT(r.Find(1)->Duration, 9.5);
+  }
+}
+}
+
+// A picture elementary stream counts its frames for its times, so bytes it
+// lost show no jump in them: the zeros of a download in its middle are
+// named by their count. The stream unharmed converts.
+TEST_F(DamagedSourceTest, AnElementaryStreamNamesTheBytesItLost) {
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "12", "-c:v", "libx264", "-preset", "ultrafast",
+          "-b:v", "1M", Path("whole.h264")});
+  const std::string whole = qvTest::ReadFile(Path("whole.h264"));
+  DamageMiddle(Path("whole.h264"), Path("zeros.h264"), whole.size() * 6 / 10, false);
+  for (const char* source : {"whole.h264", "zeros.h264"}) {
+    SCOPED_TRACE(source);
+    const std::string src = Path(source), out = OutputPath(u"MKV", std::string("es-") + source);
+    Queue("MKV", W(src), W(out));
+    const auto [end, reason] = Run();
+    if (std::string(source) == "whole.h264") {
+      EXPECT_EQ(end, "Success") << reason;
+      EXPECT_EQ(reason, "");
+      continue;
+    }
+    EXPECT_EQ(end, "Fail") << reason;
+    const std::string head = "The source \"" + src + "\" is damaged or cut short: its video lost ";
+    EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
+    const size_t at = reason.find(" bytes at 00:00:0");
+    ASSERT_NE(at, std::string::npos) << reason;
+    // Most of what was zeroed, a stretch of whole frames before the
+    // zeros left out.
+    EXPECT_GT(std::stoll(reason.substr(head.size(), at - head.size())), static_cast<long long>(whole.size() / 2));
+    EXPECT_NE(reason.find(" it holds. What was converted is kept in \"" + out + "\"."), std::string::npos) << reason;
+  }
+}
+
+// A Matroska file that lost its index after its last packet (the reader
+// warns that it ended early) holds all it declares: it is whole. One cut
+// inside its packets is not.
+TEST_F(DamagedSourceTest, AFileThatHoldsAllItDeclaresIsWhole) {
+  std::vector<std::string> args = TenSeconds();
+  args.push_back(Path("whole.mkv"));
+  Ffmpeg(args);
+  const std::string whole = qvTest::ReadFile(Path("whole.mkv"));
+  // The index (Cues) follows the last cluster.
+  const size_t cues = whole.rfind("\x1c\x53\xbb\x6b");
+  ASSERT_NE(cues, std::string::npos);
+  ASSERT_GT(cues, whole.rfind("\x1f\x43\xb6\x75"));
+  qvTest::WriteFile(Path("no-index.mkv"), whole.substr(0, cues + 2));
+  qvTest::WriteFile(Path("cut.mkv"), whole.substr(0, cues - 3000));
+  for (const char* source : {"no-index.mkv", "cut.mkv"}) {
+    SCOPED_TRACE(source);
+    const std::string src = Path(source), out = OutputPath(u"MKV", std::string("out-") + source);
+    Queue("MKV", W(src), W(out));
+    const auto [end, reason] = Run();
+    if (std::string(source) == "no-index.mkv") {
+      EXPECT_EQ(end, "Success") << reason;
+      EXPECT_EQ(reason, "");
+    } else {
+      EXPECT_EQ(end, "Fail") << reason;
+      EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:09.", 0), 0u)
+          << reason;
+    }
   }
 }

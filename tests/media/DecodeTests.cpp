@@ -360,8 +360,8 @@ TEST_F(DecodeTest, AnUntimedPictureOutOfTheFinalFlushGoesOnAtThePicturesStep) {
   EXPECT_EQ(times, expected);
   // Only a time of the picture's own is told as decoded.
   const std::vector<String> texts = Log.Texts();
-  const long told = std::count_if(texts.begin(), texts.end(),
-                                  [](const String& t) { return S(t).rfind("decode PTS: ", 0) == 0; });
+  const long told =
+      std::count_if(texts.begin(), texts.end(), [](const String& t) { return S(t).rfind("decode PTS: ", 0) == 0; });
   EXPECT_EQ(told, 10 - 1 - TUntimedPictures::AfterFlush());
 }
 
