@@ -1241,7 +1241,6 @@ TEST_F(DamagedSourceTest, SoundFramesOfAnotherShapeAreLostAsDamageOrConverted) {
     }
   }
 }
-}
 
 // A recorder's stop leaves at most part of one packet after its last whole
 // one. A file that states no length and holds more after its last packet
@@ -1361,7 +1360,6 @@ TEST_F(DamagedSourceTest, ASourceReadOtherwiseThanItsNameSaysIsTakenAsNamedOrSay
     ASSERT_TRUE(r.Find(1));
     EXPECT_GT(r.Find(1)->Duration, 9.5);
   }
-}
 }
 
 // A picture elementary stream counts its frames for its times, so bytes it
