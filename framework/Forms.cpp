@@ -560,14 +560,27 @@ Integer TCustomForm::ShowModal() {
   Integer result = mrNone;
   auto finish = [&]() {
     EndModalWindow(modal);
+    // The window that was active may have been hidden, disabled or freed
+    // while the form was up (a wait window that the form's own start-up
+    // takes away): made active again it would hold the keyboard unseen, so
+    // the main form takes the activation instead, and the focused form
+    // follows it.
+    auto canTake = [](HWND w) { return w && IsWindow(w) && IsWindowVisible(w) && IsWindowEnabled(w); };
+    const bool giveBack = canTake(activeWindow);
+    HWND target = activeWindow;
+    if (!giveBack) {
+      TCustomForm* main = Application ? Application->MainForm() : nullptr;
+      target = main && main != this && main->HandleAllocated() && canTake(main->FHandle) ? main->FHandle : nullptr;
+    }
     if (Screen) {
       if (!Screen->FSaveFocusedList.empty()) {
         Screen->FFocusedForm = Screen->FSaveFocusedList.front();
         Screen->FSaveFocusedList.erase(Screen->FSaveFocusedList.begin());
       }
+      if (!giveBack) Screen->FFocusedForm = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
       Screen->SetCursor(saveCursor);
     }
-    if (activeWindow && IsWindow(activeWindow)) SetActiveWindow(activeWindow);
+    if (target) SetActiveWindow(target);
     if (*alive) FFormState -= fsModal;
     if (Application) Application->ModalFinished();
   };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "ComboKeys.h"
@@ -1003,6 +1004,42 @@ TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
   EXPECT_TRUE(WaitShownAtOpen);
   EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);
   SavePicture("main-rip.png");
+  EXPECT_TRUE(Messages.empty());
+}
+
+// The ripper opens over the wait window of its scan, which the scan takes
+// away: closed by Escape, by Cancel or by OK, it gives the activation and
+// the keyboard back to the main window, not to the hidden wait window.
+TEST_F(MainWindowRip, ClosingTheRipperEachWayGivesTheKeysBackToTheMainWindow) {
+  ASSERT_TRUE(Ready);
+  struct TClosing {
+    const char* Name;
+    std::function<void()> Close;
+  };
+  const TClosing closings[] = {
+      {"Escape", [this] { Drv->PressKey(VK_ESCAPE); }},
+      {"Cancel", [this] { ClickScreen(Form5->ButtonCANCEL, 20, 10); }},
+      {"OK", [this] { ClickScreen(Form5->ButtonOK, 20, 10); }},
+  };
+  for (const TClosing& c : closings) {
+    SCOPED_TRACE(c.Name);
+    bool asked = false;
+    Drv->SetIdleHandler([&] {
+      if (!Form5->Visible() || asked) return false;
+      asked = true;
+      c.Close();
+      return true;
+    });
+    ClickTool(u"  Rip DVD  ");
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_FALSE(Form5->Visible());
+    EXPECT_FALSE(Form8->Visible());
+    EXPECT_EQ(GetActiveWindow(), Form1->Handle());
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus == Form1->Handle() || IsChild(Form1->Handle(), focus));
+    EXPECT_EQ(Screen->FocusedForm(), Form1);
+  }
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 1);
   EXPECT_TRUE(Messages.empty());
 }
 

@@ -28,7 +28,7 @@ struct TModalCase {
   TRaisedFrom From;
 };
 
-class ModalWindows : public TFrameworkTest, public testing::WithParamInterface<TModalCase> {
+class ModalTest : public TFrameworkTest {
  protected:
   // A window of the program with an edit (keys), a button (clicks) and the
   // wheel turns it hears.
@@ -41,7 +41,11 @@ class ModalWindows : public TFrameworkTest, public testing::WithParamInterface<T
 
   TOther MakeOther(const std::string& name, Integer left, TFormStyle style) {
     TOther o;
-    o.Form = new TForm(Application);
+    // the first is the program's main form
+    if (Application->MainForm())
+      o.Form = new TForm(Application);
+    else
+      Application->CreateForm(o.Form);
     o.Form->SetPosition(poDesigned);
     o.Form->SetCaption(String(name.begin(), name.end()));
     // tall, with the controls low, so that no modal window covers them
@@ -129,6 +133,8 @@ class ModalWindows : public TFrameworkTest, public testing::WithParamInterface<T
   size_t Next = 0;
   bool Stuck = false;
 };
+
+class ModalWindows : public ModalTest, public testing::WithParamInterface<TModalCase> {};
 
 TEST_P(ModalWindows, HoldEveryOtherWindowUntilTheyEnd) {
   const TModalCase& c = GetParam();
@@ -251,6 +257,78 @@ const TModalCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, ModalWindows, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<TModalCase>& i) { return std::string(i.param.Name); });
+
+// A window shown just before a modal form and hidden while it is up (a wait
+// window that a dialog's own start-up takes away) is not where the keys go
+// back to: that would make a hidden window the active one and leave the
+// program with no window for the keyboard. The main form takes them, not
+// the other stay-on-top window that hiding the dialog reached first.
+enum TWaitGoes { wgAsTheModalShows, wgDuringTheLoop };
+struct TWaitCase {
+  const char* Name;
+  TWaitGoes Goes;
+  bool ByOk;  // else by Escape at its Cancel button
+};
+
+class ModalAfterAWaitWindow : public ModalTest, public testing::WithParamInterface<TWaitCase> {};
+
+TEST_P(ModalAfterAWaitWindow, GiveTheKeysToTheMainForm) {
+  const TWaitCase& c = GetParam();
+  Main.Form->SetFocus();
+  Main.Edit->SetFocus();
+  auto* wait = new TForm(Application);
+  wait->SetPosition(poDesigned);
+  wait->SetBorderStyle(bsNone);
+  wait->SetFormStyle(fsStayOnTop);
+  wait->SetBounds(120, 250, 460, 100);
+  wait->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), wait->Handle());
+
+  TForm dialog(nullptr);
+  dialog.SetPosition(poDesigned);
+  dialog.SetCaption(u"Dialog");
+  dialog.SetBounds(100, 200, 250, 150);
+  auto* ok = new TTestButton(&dialog);
+  ok->SetBounds(10, 10, 80, 25);
+  ok->SetParent(&dialog);
+  ok->SetModalResult(mrOk);
+  auto* cancel = new TTestButton(&dialog);
+  cancel->SetBounds(100, 10, 80, 25);
+  cancel->SetParent(&dialog);
+  cancel->SetModalResult(mrCancel);
+  cancel->SetCancel(true);
+  if (c.Goes == wgAsTheModalShows) dialog.SetOnShow([&](TObject*) { wait->Hide(); });
+  Script({[&] {
+            if (c.Goes == wgDuringTheLoop) wait->Hide();
+          },
+          [&] {
+            if (c.ByOk) {
+              const TPoint p = ok->ClientToScreen({10, 10});
+              Drv->Click(p.X, p.Y);
+            } else {
+              Drv->PressKey(VK_ESCAPE);
+            }
+          }});
+  EXPECT_EQ(dialog.ShowModal(), c.ByOk ? mrOk : mrCancel);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_FALSE(Stuck);
+  EXPECT_EQ(GetActiveWindow(), Main.Form->Handle());
+  EXPECT_EQ(Screen->ActiveCustomForm(), Main.Form);
+  EXPECT_EQ(Screen->FocusedForm(), Main.Form);
+  // the first key typed reaches the main window's control that had it
+  Drv->PressKey('X');
+  Pump();
+  EXPECT_EQ(Main.Edit->Text(), u"x");
+}
+
+const TWaitCase kWaitCases[] = {
+    {"HiddenAsItShowsClosedByOk", wgAsTheModalShows, true},
+    {"HiddenAsItShowsClosedByEscape", wgAsTheModalShows, false},
+    {"HiddenDuringItsLoop", wgDuringTheLoop, true},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, ModalAfterAWaitWindow, testing::ValuesIn(kWaitCases),
+                         [](const testing::TestParamInfo<TWaitCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
 }  // namespace fwtest

@@ -1,5 +1,5 @@
 // Where the converter's buttons are, for the smoke run of the program: the
-// main window and its dialogs (convert, split, join, settings) loaded on the
+// main window and its dialogs (convert, split, join, DVD ripper, settings) loaded on the
 // memory-only display as the program loads them (the same fonts give the
 // same layout), each button's middle printed relative to its window's
 // top-left corner, one line each:
@@ -19,6 +19,7 @@
 #include "app/Unit2Convert.h"
 #include "app/Unit3SplitFile.h"
 #include "app/Unit4JoinFile.h"
+#include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
@@ -69,6 +70,7 @@ int main() {
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
   Application->CreateForm(Form4);
+  Application->CreateForm(Form5);
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);
   Application->CreateForm(Form8);
@@ -97,13 +99,15 @@ int main() {
   Print("ComboOutputFormat", Form2, Form2->ComboOutputFormat);
   Print("ButtonOutputFolder", Form2, Form2->ButtonOutputFolder);
   Print("Form2List", Form2, Form2->Form2ListView1);
-  // the buttons of the split, join and settings dialogs
-  for (TCustomForm* form :
-       {static_cast<TCustomForm*>(Form3), static_cast<TCustomForm*>(Form4), static_cast<TCustomForm*>(Form6)})
+  // the buttons of the split, join, DVD ripper and settings dialogs
+  for (TCustomForm* form : {static_cast<TCustomForm*>(Form3), static_cast<TCustomForm*>(Form4),
+                            static_cast<TCustomForm*>(Form5), static_cast<TCustomForm*>(Form6)})
     form->HandleNeeded();
   Print("SplitOK", Form3, Form3->ButtonOK);
   Print("JoinAdd", Form4, Form4->AddFileButton);
   Print("JoinOK", Form4, Form4->ButtonOK);
+  Print("RipOK", Form5, Form5->ButtonOK);
+  Print("RipCancel", Form5, Form5->ButtonCANCEL);
   Print("SettingsOK", Form6, Form6->cxButton1);
   Print("SettingsCancel", Form6, Form6->ButtonCancel);
   {
