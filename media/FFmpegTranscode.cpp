@@ -2040,7 +2040,19 @@ void TCustomFFmpeg::PaceRealTime(const TAVInputStream* AIst) {
 }
 
 bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
-  if (AIst->next_pts == NoPts) AIst->next_pts = AIst->pts;
+  if (AIst->next_pts == NoPts) {
+    AIst->next_pts = AIst->pts;
+    // The clock starts a B-frame delay early for the packets' decode times.
+    // A stream that carries no times (an elementary stream, a cover
+    // picture) gives none to set it by: its pictures come out in the order
+    // they are shown, the first one at the file's start (or the place it
+    // was sought to), and each takes the clock in turn.
+    if (APacket && APacket->dts == NoPts && APacket->pts == NoPts) {
+      const TAVInputFile& file = Finput_files[AIst->file_index];
+      const Int64 start = file.sought != NoPts ? file.sought : file.ctx->start_time != NoPts ? file.ctx->start_time : 0;
+      AIst->next_pts = AIst->pts = start + Finput_files_ts_offset[AIst->file_index];
+    }
+  }
   if (APacket && APacket->dts != NoPts)
     AIst->next_pts = AIst->pts = FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, AV_TIME_BASE_Q);
   const AVCodecParameters* par = AIst->st->codecpar;

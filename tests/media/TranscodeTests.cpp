@@ -2310,3 +2310,31 @@ TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Elementary streams carry no times: the second of two joined takes its
+// pictures' times from where the first ends, each of its B-frame pictures
+// kept as in the first.
+TEST_F(TranscodeTest, JoinedElementaryStreamsKeepEveryPicture) {
+  TCustomFFmpeg c(4);
+  for (const char* name : {"a.h264", "b.h264"}) {
+    const TToolResult made =
+        RunTool({"ffmpeg",   "-v", "error", "-y",   "-f",      "lavfi",   "-i",      "testsrc2=size=160x120:rate=25",
+                 "-t",       "2",  "-bf",   "3",    "-c:v",    "libx264", "-preset", "ultrafast",
+                 "-threads", "1",  "-f",    "h264", Path(name)});
+    ASSERT_EQ(made.Status, 0) << made.Output;
+    ASSERT_TRUE(c.OpenInputFile(W(Path(name)))) << S(c.LastErrMsg());
+  }
+  const std::string out = Path("joined.mkv");
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  ASSERT_TRUE(Converted(c));
+  const std::vector<double> times = PacketTimes(out, 0);
+  ASSERT_EQ(times.size(), 100u);
+  EXPECT_NEAR(times.front(), 0, 1e-3);
+  EXPECT_NEAR(times.back(), 3.96, 1e-3);
+}
+
+}  // namespace
