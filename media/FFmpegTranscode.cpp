@@ -1306,6 +1306,8 @@ bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int 
     SwitchJoinSegment(fileIndex, end);
     return end;
   }
+  if (Fopt_shortest && Finput_files[fileIndex].reached != NoPts)
+    FShortestEnd = Finput_files[fileIndex].reached + Finput_files_ts_offset[fileIndex];
   return Fopt_shortest;
 }
 
@@ -1377,6 +1379,7 @@ void TCustomFFmpeg::TranscodeLoop() {
   Ftimer_start = ClockMicroseconds();
   Int64 reportClock = Ftimer_start;
   FCurrentInput = 0;
+  FShortestEnd = NoPts;
   Finput_eof.assign(Fnb_input_files, false);
   std::vector<bool> notReady(Fnb_input_files, false);
   Integer notReadyCount = 0;
@@ -1928,6 +1931,10 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
 
 bool TCustomFFmpeg::Serves(TAVInputStream* AIst, Int64 AAt) {
   if (Fstart_time != 0 && AIst->pts < Fstart_time) return false;
+  // The pictures a decoder still holds when the shortest input ends would
+  // lengthen the output by its delay, which grows with the processors it
+  // decodes on.
+  if (FShortestEnd != NoPts && AAt >= FShortestEnd) return false;
   if (AIst->serving) return true;
   // A file sought before it was opened is read from the key picture before
   // the place sought: what lies before that place is decoded, not served,

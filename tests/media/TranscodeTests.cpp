@@ -1186,6 +1186,9 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
     const std::string out = Path("limited.avi");
     std::filesystem::remove(out);
     TCustomFFmpeg c(4);
+    // A decoder on many threads holds as many pictures back, whatever the
+    // machine's processors.
+    c.SetExtOption(u"threads", u"16");
     for (const std::string& in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
     if (t.Option) c.SetExtOption(t.Option, t.Value);
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
