@@ -94,7 +94,7 @@ extern "C" {
   X(av_channel_layout_copy) X(av_channel_layout_uninit) X(av_channel_layout_compare)                    \
   X(av_channel_layout_describe) X(av_get_bytes_per_sample) X(av_sample_fmt_is_planar)                   \
   X(av_samples_set_silence) X(av_reduce) X(av_gcd) X(av_d2q) X(av_get_media_type_string)               \
-  X(av_get_picture_type_char) X(av_dict_count)
+  X(av_get_picture_type_char) X(av_dict_count) X(av_max_alloc)
 // clang-format on
 
 // clang-format off

@@ -64,7 +64,10 @@ void FixupFilter(const String& ALibName, HMODULE AHandle) { QV_AVFILTER_ENTRIES(
 void UnfixFilter() { QV_AVFILTER_ENTRIES(QV_UNBIND_ENTRY) }
 void FixupFormat(const String& ALibName, HMODULE AHandle) { QV_AVFORMAT_ENTRIES(QV_BIND_ENTRY) }
 void UnfixFormat() { QV_AVFORMAT_ENTRIES(QV_UNBIND_ENTRY) }
-void FixupUtil(const String& ALibName, HMODULE AHandle) { QV_AVUTIL_ENTRIES(QV_BIND_ENTRY) }
+void FixupUtil(const String& ALibName, HMODULE AHandle) {
+  QV_AVUTIL_ENTRIES(QV_BIND_ENTRY)
+  FFAPI::av_max_alloc(FFLoad::MaxAllocation);
+}
 void UnfixUtil() { QV_AVUTIL_ENTRIES(QV_UNBIND_ENTRY) }
 void FixupScale(const String& ALibName, HMODULE AHandle) { QV_SWSCALE_ENTRIES(QV_BIND_ENTRY) }
 void UnfixScale() { QV_SWSCALE_ENTRIES(QV_UNBIND_ENTRY) }

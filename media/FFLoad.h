@@ -2,6 +2,7 @@
 // The process-wide loader of the FFmpeg libraries and the C library, the
 // engine's lock manager and the per-thread dispatch of I/O interrupts.
 
+#include <cstddef>
 #include <vector>
 
 #include "core/Events.h"
@@ -112,6 +113,13 @@ class TInterruptListHold {
 };
 
 namespace FFLoad {
+
+// The largest block the libraries may allocate at once, set when the utility
+// library is bound. A source's few bytes can state counts and sizes that ask
+// for gigabytes. A real one needs far less: a picture of 7680 x 4320 at 64
+// bits a pixel takes 265 MB, the index of a day of video at 60 pictures a
+// second 124 MB (24 bytes a picture).
+constexpr size_t MaxAllocation = size_t{512} << 20;
 
 TFFLoader* Loader();
 TInterruptCB* InterruptList();

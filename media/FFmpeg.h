@@ -479,6 +479,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   std::vector<TOutputFrameInfo*> Fraw_outputs;
   Integer Fnb_first_output_streams = 0;
   Integer FCurrentInput = 0;
+  // With "shortest", where the input that ended first reached, on the
+  // run's clock: nothing from there on is served.
+  Int64 FShortestEnd = FFUtils::NoTimestamp;
   std::vector<unsigned char> FSubtitleBuf;
   std::vector<bool> Finput_eof;
   Integer Fqp_histogram[52] = {};

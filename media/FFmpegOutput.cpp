@@ -945,6 +945,7 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
     end = std::max<Int64>(end == NoPts ? 0 : end, file.reached + Finput_files_ts_offset[ist->file_index]);
   if (end == NoPts || !enc || !enc->time_base.num) return;
   if (Frecording_time != std::numeric_limits<Int64>::max()) end = std::min(end, Fstart_time + Frecording_time);
+  if (FShortestEnd != NoPts) end = std::min(end, FShortestEnd);
   const double endTicks = (end - Fstart_time) / 1000000.0 / av_q2d(enc->time_base);
   Integer n = static_cast<Integer>(std::max<Int64>(0, std::llround(endTicks - AOst->sync_opts)));
   n = std::min<Integer>(n, Fmax_frames[0] - AOst->frame_number);

@@ -1312,6 +1312,8 @@ bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int 
     SwitchJoinSegment(fileIndex, end);
     return end;
   }
+  if (Fopt_shortest && Finput_files[fileIndex].reached != NoPts)
+    FShortestEnd = Finput_files[fileIndex].reached + Finput_files_ts_offset[fileIndex];
   return Fopt_shortest;
 }
 
@@ -1383,6 +1385,7 @@ void TCustomFFmpeg::TranscodeLoop() {
   Ftimer_start = ClockMicroseconds();
   Int64 reportClock = Ftimer_start;
   FCurrentInput = 0;
+  FShortestEnd = NoPts;
   Finput_eof.assign(Fnb_input_files, false);
   std::vector<bool> notReady(Fnb_input_files, false);
   Integer notReadyCount = 0;
@@ -2054,6 +2057,10 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
 
 bool TCustomFFmpeg::Serves(TAVInputStream* AIst, Int64 AAt) {
   if (Fstart_time != 0 && AIst->pts < Fstart_time) return false;
+  // The pictures a decoder still holds when the shortest input ends would
+  // lengthen the output by its delay, which grows with the processors it
+  // decodes on.
+  if (FShortestEnd != NoPts && AAt >= FShortestEnd) return false;
   if (AIst->serving) return true;
   // A file sought before it was opened is read from the key picture before
   // the place sought: what lies before that place is decoded, not served,
@@ -2166,7 +2173,19 @@ void TCustomFFmpeg::PaceRealTime(const TAVInputStream* AIst) {
 }
 
 bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
-  if (AIst->next_pts == NoPts) AIst->next_pts = AIst->pts;
+  if (AIst->next_pts == NoPts) {
+    AIst->next_pts = AIst->pts;
+    // The clock starts a B-frame delay early for the packets' decode times.
+    // A stream that carries no times (an elementary stream, a cover
+    // picture) gives none to set it by: its pictures come out in the order
+    // they are shown, the first one at the file's start (or the place it
+    // was sought to), and each takes the clock in turn.
+    if (APacket && APacket->dts == NoPts && APacket->pts == NoPts) {
+      const TAVInputFile& file = Finput_files[AIst->file_index];
+      const Int64 start = file.sought != NoPts ? file.sought : file.ctx->start_time != NoPts ? file.ctx->start_time : 0;
+      AIst->next_pts = AIst->pts = start + Finput_files_ts_offset[AIst->file_index];
+    }
+  }
   if (APacket && APacket->dts != NoPts)
     AIst->next_pts = AIst->pts = FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, AV_TIME_BASE_Q);
   const AVCodecParameters* par = AIst->st->codecpar;

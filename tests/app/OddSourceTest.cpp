@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <sstream>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -466,6 +467,59 @@ TEST_F(OddSourceTest, AnOutputWithoutAFrameOfWhatItIsForFailsAndSaysWhy) {
     EXPECT_EQ(reason, "Nothing was written to \"" + output + "\": the audio stream of \"" + src +
                           "\" gave no sound to convert.");
     EXPECT_FALSE(fs::exists(output));
+  }
+}
+
+// An elementary stream carries no times: its pictures come out of the
+// decoder in the order they are shown, some packets after their own when
+// it has B-frames. Every one of them is in the output, the first one first.
+// The encoders run on one thread, so the streams are the same on every
+// machine.
+TEST_F(OddSourceTest, AnElementaryStreamWithBFramesKeepsEveryPicture) {
+  // 2 s of a moving pattern at 25 a second whose first picture alone is white.
+  const std::vector<std::string> pattern = {
+      "-f", "lavfi", "-i",  "testsrc2=size=160x120:rate=25,drawbox=c=white:t=fill:enable=eq(n\\,0)",
+      "-t", "2",     "-bf", "3"};
+  struct {
+    const char* Name;
+    std::vector<std::string> Codec;
+  } const sources[] = {
+      {"stream.h264", {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "1", "-f", "h264"}},
+      {"stream.h265",
+       {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "pools=none:frame-threads=1:log-level=error", "-f",
+        "hevc"}},
+  };
+  struct {
+    const char* Profile;
+    const char* VideoCodec;  // empty: the profile's
+  } const families[] = {{"MKV", ""}, {"MP4", "h264(Normal)"}, {"AVI", ""}};
+  int n = 0;
+  for (const auto& source : sources) {
+    std::vector<std::string> a = pattern;
+    a.insert(a.end(), source.Codec.begin(), source.Codec.end());
+    const std::string src = Path(source.Name);
+    a.push_back(src);
+    Ffmpeg(a);
+    ASSERT_EQ(ReadBack(src).Find(0)->Packets, 50) << "the source's pictures";
+    for (const auto& family : families) {
+      SCOPED_TRACE(std::string(source.Name) + " to " + family.Profile + " " + family.VideoCodec);
+      const Integer row = Queue(W(family.Profile), src, "es" + std::to_string(++n));
+      if (*family.VideoCodec) JobTable::Job(row).VideoCodec = W(family.VideoCodec);
+      TJobStarter starter(&Encoder);
+      const auto [end, reason] = Run(starter, row);
+      ASSERT_EQ(end, "Success") << reason;
+      const std::string out = S(JobTable::Job(0).OutputFile);
+      const TFileReport r = ReadBack(out);
+      ASSERT_TRUE(r.Opened) << r.Error;
+      ASSERT_TRUE(r.Find(0));
+      EXPECT_EQ(r.Find(0)->Packets, 50);
+      const TDecoded first = DecodeAll(out, 0, 1);
+      ASSERT_EQ(first.Pictures.size(), 1u);
+      const std::vector<unsigned char>& y = first.Pictures.front();
+      const double mean =
+          std::accumulate(y.begin(), y.begin() + first.Width * first.Height, 0.0) / (first.Width * first.Height);
+      EXPECT_GT(mean, 200) << "the first picture is not the white one";
+    }
   }
 }
 

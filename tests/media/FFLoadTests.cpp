@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cfenv>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "MediaTestSupport.h"
 #include "core/ScopeGuard.h"
@@ -14,6 +18,7 @@
 #include "media/FFEncoder.h"
 #include "media/FFLoad.h"
 #include "media/FFPlay.h"
+#include "media/FFmpeg.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -267,6 +272,46 @@ TEST(FFLoadTest, TheEngineMasksFloatingPointExceptionsUntilItEnds) {
   std::fesetround(FE_TONEAREST);
   FFLoad::Reinitialize();
   LoadMediaLibraries();
+}
+
+// The virtual size of the process and its peak, in bytes, as the kernel
+// counts them: a block asked for shows in the peak even when it is never
+// touched.
+Int64 StatusBytes(const std::string& AKey) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(AKey + ":", 0) == 0) return std::stoll(line.substr(AKey.size() + 1)) * 1024;
+  return -1;
+}
+
+// An MP4 of 84 bytes (after the fuzz target's first byte) whose sync-sample
+// table states 440,786,851 entries, as one that fuzzing found does: the
+// demuxer asked for them in one block of 1.7 GB before reading one. The libraries may take no
+// block past the engine's cap, so the open fails before it asks. The child
+// process starts afresh, its peak size its own.
+TEST(FFLoadDeathTest, AnInputStatingAHugeTableIsRefusedWithoutTheBlock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        LoadMediaLibraries();
+        bool refused;
+        {
+          qvTest::TTempDir temp;
+          const std::string path = (temp.Path() / "sync-table.mp4").string();
+          qvTest::WriteFile(
+              path, qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/mp4-sync-table-1.7GB-alloc.bin")
+                        .substr(1));
+          const Int64 before = StatusBytes("VmSize");
+          TCustomFFmpeg c(2);
+          const bool opened = c.OpenInputFile(UTF8ToString(path));
+          const Int64 grew = StatusBytes("VmPeak") - before;
+          std::cerr << "opened " << opened << ", grew " << (grew >> 20) << " MiB: " << StringToUTF8(c.LastErrMsg())
+                    << std::endl;
+          refused = !opened && grew < (Int64{256} << 20);
+        }
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "opened 0, grew [0-9]+ MiB: .*sync-table.mp4: Not enough space / Out of memory");
 }
 
 }  // namespace

@@ -3184,7 +3184,7 @@ TEST_F(PlayerTest, OpeningTheNextClipAtTheEndPlaysThreeClipsInARow) {
     // The handler runs once a clip, each time after the last one's Open.
     std::vector<std::string> ended;
     std::vector<bool> opened;
-    std::atomic<size_t> ends{0}, entered{0};
+    std::atomic<size_t> ends{0}, entered{0}, left{0};
     // Each clip plays to its end before its Open returns, as on a busy
     // machine; and where an event thread could deliver that end meanwhile,
     // the open waits until the handler got it.
@@ -3205,13 +3205,16 @@ TEST_F(PlayerTest, OpeningTheNextClipAtTheEndPlaysThreeClipsInARow) {
       ended.push_back(StringToUTF8(player->FileName()));
       if (ended.size() < clips.size()) opened.push_back(player->Open(UTF8ToString(clips[ended.size()])));
       ends = ended.size();
+      ++left;
     };
     const bool first = player->Open(UTF8ToString(clips[0]));
     EXPECT_TRUE(first) << StringToUTF8(player->LastErrMsg());
-    const bool done = first && WaitUntil([&] { return ends == clips.size(); }, 20000);
-    player->Stop(true);
-    player->OnState = nullptr;
-    p.OnSessionPlaying = nullptr;
+    // The handler of a clip's end returns from the next one's Open after
+    // the last clip's end was handled on another event thread: done when
+    // every handler has returned. Only the player's end waits for its event
+    // threads; a handler taken from it while they run races their calls.
+    const bool done = first && WaitUntil([&] { return left == clips.size(); }, 20000);
+    player.reset();
     ASSERT_TRUE(done);
     EXPECT_EQ(ended, clips);
     EXPECT_EQ(opened, (std::vector<bool>{true, true}));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <string>
 #include <thread>
 
@@ -125,6 +126,27 @@ TEST_F(TranscodeTest, ConvertsAClipIntoAnotherContainerAndCodec) {
   EXPECT_NEAR(a->Duration, 2.0, 0.1);
   const TDecoded pictures = DecodeAll(out, 0);
   EXPECT_EQ(pictures.Pictures.size(), 50u);
+}
+
+// The largest block a real source needs: a picture of 7680 x 4320 at 64
+// bits a pixel, decoded in one buffer of 265 MB, within the libraries'
+// allocation cap.
+TEST_F(TranscodeTest, AnEightKPictureOfSixtyFourBitsAPixelConverts) {
+  const std::string in = Path("8k.png"), out = Path("out.mkv");
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=7680x4320",
+                                    "-frames:v", "1", "-pix_fmt", "rgba64be", "-compression_level", "1", in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  TCustomFFmpeg c(2);
+  ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}, {u"s", u"320x180"}}, out));
+  EXPECT_TRUE(Converted(c)) << S(c.FatalMessage());
+  const TDecoded d = DecodeAll(out, 0);
+  ASSERT_EQ(d.Pictures.size(), 1u);
+  ASSERT_EQ(d.Width, 320);
+  // The red chroma plane, after the luma and the blue one.
+  const std::vector<unsigned char>& p = d.Pictures.front();
+  const size_t luma = 320 * 180, chroma = luma / 4;
+  ASSERT_EQ(p.size(), luma + 2 * chroma);
+  EXPECT_GT(std::accumulate(p.begin() + luma + chroma, p.end(), 0.0) / chroma, 200);
 }
 
 // Each row: what the inputs offer, the options before the output, and the
@@ -2290,6 +2312,34 @@ TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
   EXPECT_EQ(frame, -1);
   EXPECT_EQ(fps, -1);
   EXPECT_NEAR(position / 1e6, 2.0, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// Elementary streams carry no times: the second of two joined takes its
+// pictures' times from where the first ends, each of its B-frame pictures
+// kept as in the first.
+TEST_F(TranscodeTest, JoinedElementaryStreamsKeepEveryPicture) {
+  TCustomFFmpeg c(4);
+  for (const char* name : {"a.h264", "b.h264"}) {
+    const TToolResult made =
+        RunTool({"ffmpeg",   "-v", "error", "-y",   "-f",      "lavfi",   "-i",      "testsrc2=size=160x120:rate=25",
+                 "-t",       "2",  "-bf",   "3",    "-c:v",    "libx264", "-preset", "ultrafast",
+                 "-threads", "1",  "-f",    "h264", Path(name)});
+    ASSERT_EQ(made.Status, 0) << made.Output;
+    ASSERT_TRUE(c.OpenInputFile(W(Path(name)))) << S(c.LastErrMsg());
+  }
+  const std::string out = Path("joined.mkv");
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  ASSERT_TRUE(Converted(c));
+  const std::vector<double> times = PacketTimes(out, 0);
+  ASSERT_EQ(times.size(), 100u);
+  EXPECT_NEAR(times.front(), 0, 1e-3);
+  EXPECT_NEAR(times.back(), 3.96, 1e-3);
 }
 
 }  // namespace
