@@ -229,6 +229,8 @@ void TcxCustomCalculator::CalcSize(Integer AWidth, Integer AHeight) {
   FCalcFontSize = MulDiv(h, 8, 22);
   FCalcHeight = 5 * FCalcBtnHeight + 6 * FCalcYOfs;
   FCalcWidth = 6 * FCalcBtnWidth + 8 * FCalcXOfs + 4;
+  // The popup lays the calculator out again each time it opens: a number
+  // stored with MS must outlive that.
   const long double memory = FMemory;
   LayoutButtons();
   FMemory = memory;

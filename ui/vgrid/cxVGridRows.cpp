@@ -628,6 +628,8 @@ Integer TcxCellEdit::GetValueCount() {
   return data ? data->RowCount() : 0;
 }
 
+TcxCustomRowViewInfo* TcxCellEdit::ViewInfo() const { return FRow->ViewInfo(); }
+
 Integer TcxCellEdit::RecordOfRow(Integer ARowIndex) {
   TcxCustomDataController* data = GetDataController();
   if (!data || data->RowCount() == 0 || ARowIndex < 0) return -1;

@@ -329,6 +329,8 @@ class TcxCellEdit : public TcxCustomInplaceEditContainer {
   bool Calculating() const { return FCalculating; }
 
   TcxCustomRow* Row() const { return FRow; }
+  // The row's view info; nil while the row is outside a grid.
+  TcxCustomRowViewInfo* ViewInfo() const;
   TcxCustomEditorRowProperties* EditRowProperties() const { return FEditRowProperties; }
   Integer CellIndex() const { return FCellIndex; }
   void SetCellIndex(Integer Value) { FCellIndex = Value; }

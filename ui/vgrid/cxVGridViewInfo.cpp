@@ -1585,19 +1585,25 @@ void TcxvgPainter::DrawDesignSelection(TcxCustomRowHeaderInfo* ARowHeader) {
 
 void TcxvgPainter::DrawRowIndent(TcxCustomRowHeaderInfo* ARowHeader) {
   if (ARowHeader->Transparent()) return;
+  // Straight on the screen the button goes first and is kept out of the
+  // fill, so it does not flicker; a painter that blends the button into what
+  // lies under it needs the fill first.
+  const bool buttonFirst = !Buffered() && Painter()->DrawExpandButtonFirst();
+  if (buttonFirst) DrawButton(ARowHeader);
   for (TIndentInfoList* list : {ARowHeader->CategoryIndents(), ARowHeader->RowIndents()})
     for (Integer i = 0; i < list->Count(); ++i) {
       const TIndentInfo& indent = list->GetItem(i);
       FCanvas->SetBrushColor(indent.ViewParams.Color);
       FillRect(indent.Bounds, indent.ViewParams.Bitmap);
     }
-  DrawButton(ARowHeader);
+  if (!buttonFirst) DrawButton(ARowHeader);
 }
 
 void TcxvgPainter::DrawButton(TcxCustomRowHeaderInfo* ARowHeader) {
   if (IsEmptyRect(ARowHeader->ButtonRect())) return;
   Painter()->DrawExpandButton(FCanvas, ARowHeader->ButtonRect(), ARowHeader->Row()->Expanded(),
                               ARowHeader->ButtonColor());
+  if (!Buffered()) FCanvas->ExcludeClipRect(ARowHeader->ButtonRect());
 }
 
 void TcxvgPainter::DrawRowHeaderCell(TcxRowCaptionInfo* ACaptionInfo, bool ATransparent) {

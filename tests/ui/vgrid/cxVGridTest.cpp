@@ -541,6 +541,8 @@ TEST_F(VerticalGrid, AMultiEditorRowHasACellPerEditor) {
   EXPECT_EQ(Grid->ContainerCount(), 5);
   EXPECT_EQ(multi->GetEditContainerCount(), 2);
   EXPECT_EQ(multi->GetEditContainer(1)->CellIndex(), 1);
+  ASSERT_NE(multi->ViewInfo(), nullptr);
+  EXPECT_EQ(multi->GetEditContainer(1)->ViewInfo(), multi->ViewInfo());
   EXPECT_EQ(multi->GetEditContainer(2), nullptr);
   EXPECT_NE(dynamic_cast<TcxMultiEditorRowPropertiesOptions*>(width->Options()), nullptr);
   EXPECT_EQ(width->Width(), 50);
@@ -612,10 +614,12 @@ TEST_F(VerticalGrid, EachRowKindMakesItsOwnPartsAndLayoutObjects) {
   }
   EXPECT_EQ(Codec->Properties()->GetEditContainerClass(), TcxCellEdit::StaticClass());
   EXPECT_EQ(Codec->Properties()->EditContainer()->ClassType(), TcxCellEdit::StaticClass());
+  EXPECT_EQ(Codec->Properties()->EditContainer()->ViewInfo(), Codec->ViewInfo());
   EXPECT_EQ(multi->Properties()->GetEditorsClass(), TcxEditorPropertiesCollection::StaticClass());
 
   // The grid lays a row out with the objects its class makes.
   auto* own = new TCountingRow(Form);
+  EXPECT_EQ(own->Properties()->EditContainer()->ViewInfo(), nullptr);
   own->SetVerticalGrid(Grid);
   Grid->Rows()->Add(own);
   Grid->LayoutChanged();

@@ -30,6 +30,25 @@ class TTestSkinPainter : public TcxUltraFlatLookAndFeelPainter {
   TColor DefaultVGridLineColor() override { return TColor(0xC00000); }
 };
 
+// A skin whose expand button notes the colour it lands on and, unlike the
+// look-and-feels, leaves the clip region as it found it.
+class TButtonProbeSkin : public TTestSkinPainter {
+ public:
+  void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor) override {
+    Under.push_back(GetPixel(ACanvas->Handle(), R.Left, R.Top));
+    ACanvas->FrameRect(R, clBtnShadow);
+    ACanvas->FillRect(TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}, clWindow);
+    const Integer cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+    ACanvas->FillRect(TRect{R.Left + 2, cy, R.Right - 2, cy + 1}, clBtnText);
+    if (!AExpanded) ACanvas->FillRect(TRect{cx, R.Top + 2, cx + 1, R.Bottom - 2}, clBtnText);
+  }
+  bool DrawExpandButtonFirst() override { return First; }
+  String LookAndFeelName() override { return u"ButtonProbe"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+  bool First = true;
+  std::vector<COLORREF> Under;
+};
+
 // What a layout had done when its hook before the rows ran.
 struct THookLog {
   Integer Calls = 0;
@@ -114,6 +133,13 @@ class VerticalGridLayout : public VerticalGridFixture {
     AGrid->Invalidate();
     AGrid->Update();
     Application->ProcessMessages();
+  }
+  static std::vector<uint32_t> PngPixels(const std::string& AFile, Integer& W, Integer& H) {
+    const std::string bytes = qvTest::ReadFile(AFile);
+    std::vector<uint32_t> pixels;
+    if (!qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), W, H, pixels))
+      pixels.clear();
+    return pixels;
   }
 
   TcxCategoryRow* Video = nullptr;
@@ -594,14 +620,12 @@ TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
   Repaint(grid);
   ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-painted.png"));
   // Pixel for pixel the reviewed picture.
-  auto decode = [](const std::string& AFile, Integer& W, Integer& H, std::vector<uint32_t>& APixels) {
-    const std::string bytes = qvTest::ReadFile(AFile);
-    return qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), W, H, APixels);
-  };
   Integer w = 0, h = 0, gw = 0, gh = 0;
-  std::vector<uint32_t> shown, golden;
-  ASSERT_TRUE(decode("vgrid-settings-painted.png", w, h, shown));
-  ASSERT_TRUE(decode(qvTest::SourceDir() + "/tests/ui/vgrid/golden/vgrid-settings-painted.png", gw, gh, golden));
+  const std::vector<uint32_t> shown = PngPixels("vgrid-settings-painted.png", w, h);
+  const std::vector<uint32_t> golden =
+      PngPixels(qvTest::SourceDir() + "/tests/ui/vgrid/golden/vgrid-settings-painted.png", gw, gh);
+  ASSERT_FALSE(shown.empty());
+  ASSERT_FALSE(golden.empty());
   ASSERT_EQ(gw, w);
   ASSERT_EQ(gh, h);
   size_t differing = 0;
@@ -632,6 +656,54 @@ TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
   // the background below the rows
   const TRect empty = info->ViewRects()->EmptyRects.GetRect(0);
   EXPECT_EQ(Pixel(grid, empty.Left + 5, empty.Bottom - 5), ColorToRGB(painter->DefaultContentColor()));
+}
+
+// Without the buffer an expand button is drawn before its indent is filled
+// and kept out of the fill; a skin that blends its button into what lies
+// under it still gets the fill first. Either way the picture is the
+// buffered one.
+TEST_F(VerticalGridLayout, WithoutABufferTheExpandButtonsGoFirstAndStayOutOfTheIndentFill) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  auto* probe = new TButtonProbeSkin;
+  cxLookAndFeelPainters::PaintersManager()->Register(probe);
+  auto unregister = ScopeExit([grid] {
+    grid->LookAndFeel()->SetSkinName(u"");
+    cxLookAndFeelPainters::PaintersManager()->Unregister(u"ButtonProbe");
+  });
+  TButtonProbeSkin& skin = *probe;
+  grid->LookAndFeel()->SetNativeStyle(false);
+  grid->LookAndFeel()->SetSkinName(u"ButtonProbe");
+  ASSERT_EQ(grid->LookAndFeel()->Painter(), probe);
+  Relayout(grid);
+  ASSERT_TRUE(grid->BufferedPaint());
+  auto paint = [&](const std::string& AFile, std::vector<uint32_t>& APixels) {
+    skin.Under.clear();
+    Repaint(grid);
+    Integer w = 0, h = 0;
+    ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), AFile));
+    APixels = PngPixels(AFile, w, h);
+    ASSERT_FALSE(APixels.empty());
+  };
+  std::vector<uint32_t> buffered;
+  paint("vgrid-buttons-buffered.png", buffered);
+  // the colour of each category's indent under its button
+  const std::vector<COLORREF> filled = skin.Under;
+  ASSERT_EQ(filled.size(), 2u) << "one button for each category";
+  for (COLORREF c : filled) EXPECT_EQ(c, ColorToRGB(TColor(0xC0FFC0)));
+
+  grid->SetBufferedPaint(false);
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "button first" : "fill first");
+    skin.First = first;
+    std::vector<uint32_t> unbuffered;
+    paint(first ? "vgrid-buttons-unbuffered.png" : "vgrid-buttons-unbuffered-blended.png", unbuffered);
+    ASSERT_EQ(skin.Under.size(), filled.size());
+    for (size_t i = 0; i < filled.size(); ++i) EXPECT_EQ(skin.Under[i] == filled[i], !first) << i;
+    ASSERT_EQ(unbuffered.size(), buffered.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < buffered.size(); ++i) differing += buffered[i] != unbuffered[i];
+    EXPECT_EQ(differing, 0u);
+  }
 }
 
 TEST_F(VerticalGridLayout, CustomDrawHandlersRecolourOrTakeOverCells) {
