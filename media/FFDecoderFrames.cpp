@@ -470,7 +470,12 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   ResetPicture();
   ResetWave();
   const int flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
-  int ret = FFAPI::avformat_seek_file(FFileHandle, FSeekIndex, INT64_MIN, target, INT64_MAX, flags);
+  // Only a demuxer that seeks by a range of times takes the range: for the
+  // others the library drops the backward flag and picks the way from the
+  // range's ends, which is backward for every target past the start.
+  int ret = -1;
+  if (FFileHandle->iformat->read_seek2)
+    ret = FFAPI::avformat_seek_file(FFileHandle, FSeekIndex, INT64_MIN, target, INT64_MAX, flags);
   if (ret < 0) ret = FFAPI::av_seek_frame(FFileHandle, FSeekIndex, target, flags);
   if (ret < 0) ret = FFAPI::av_seek_frame(FFileHandle, FSeekIndex, target, flags ^ AVSEEK_FLAG_BACKWARD);
   if (ret < 0) {

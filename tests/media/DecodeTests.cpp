@@ -557,3 +557,53 @@ TEST_F(DecodeTest, APictureTheDeinterlacerCannotTakeGoesOutAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip of 25 pictures a second with a key picture every tenth: key
+// pictures at 0, 0.4, 0.8, 1.2 and 1.6 s.
+TClipSpec GopTen() {
+  TClipSpec spec;
+  spec.Width = 64;
+  spec.Height = 48;
+  spec.Gop = 10;
+  spec.Seconds = 2;
+  spec.AudioCodec.clear();
+  return spec;
+}
+
+// None of these demuxers seeks by a range of times: a seek without the
+// backward flag must still go forward there, to the next key picture.
+TEST_F(DecodeTest, KeyFramesAreSteppedAndSeeksGoTheirWayInEveryContainer) {
+  struct TCase {
+    Int64 Target;
+    TSeekFlags Flags;
+    Int64 Landed;
+  };
+  const TCase seeks[] = {
+      {500000, TSeekFlags(), 800000}, {500000, TSeekFlags{sfBackward}, 400000},
+      {800000, TSeekFlags(), 800000}, {800000, TSeekFlags{sfBackward}, 800000},
+      {0, TSeekFlags(), 0},           {1300000, TSeekFlags(), 1600000},
+  };
+  for (const char* name : {"gop.mkv", "gop.avi", "gop.mp4"}) {
+    SCOPED_TRACE(name);
+    const std::string in = Clip(name, GopTen());
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(W(in))) << S(d.LastErrMsg());
+    ASSERT_TRUE(d.Decode());
+    ASSERT_EQ(d.FrameInfo().PTS, 0);
+    for (Int64 key : {400000, 800000, 1200000}) {
+      ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
+      EXPECT_EQ(d.FrameInfo().PTS, key);
+      EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+    }
+    for (const TCase& c : seeks) {
+      SCOPED_TRACE(c.Target);
+      ASSERT_TRUE(d.Seek(c.Target, c.Flags)) << S(d.LastErrMsg());
+      ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+      EXPECT_EQ(d.FrameInfo().PTS, c.Landed) << (c.Flags.Contains(sfBackward) ? "backward" : "forward");
+    }
+  }
+}
+
+}  // namespace
