@@ -1,4 +1,5 @@
 // The decoder's picture and audio decoding, seeking and stepping.
+#include <algorithm>
 #include <cstring>
 
 #include "core/Format.h"
@@ -390,7 +391,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
     if (got == 0) {
       FFLog::FFLogger()->Log(this, llDebug,
                              Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, pict_type=%d(%s)",
-                                    {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->flags,
+                                    {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->reordered_opaque,
                                      Integer(frame.F->pict_type), FFUtils::PictureTypeText(frame.F->pict_type)}));
       if (FDeinterlace) {
         const bool fed = FeedDeinterlacer(st, frame.F);
@@ -422,6 +423,9 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
       FFAPI::avcodec_send_packet(FCodec, nullptr);
       continue;
     }
+    // The packet's flags come out with the picture it holds, however late
+    // the codec hands that one out.
+    FCodec->reordered_opaque = pkt.P->flags;
     FFAPI::avcodec_send_packet(FCodec, pkt.P);
     FFAPI::av_packet_unref(pkt.P);
   }
@@ -650,6 +654,7 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
   while (true) {
     ResetWave();
     Int64 dts = NoPts, pts = NoPts;
+    Integer flags = 0;
     bool any = false;
     if (!FEOFpkt) {
       const Integer r = ReadPacket(st->index, pkt.P);
@@ -660,21 +665,26 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       } else {
         dts = pkt.P->dts;
         pts = pkt.P->pts;
+        flags = pkt.P->flags;
         FFAPI::avcodec_send_packet(FAudioCodec, pkt.P);
-        FFLog::FFLogger()->Log(this, llDebug,
-                               Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
-                                      {st->index, pkt.P->dts, pkt.P->pts, pkt.P->flags, pkt.P->size}));
         FFAPI::av_packet_unref(pkt.P);
       }
     }
     int got;
+    Int64 decoded = 0;
     while ((got = FFAPI::avcodec_receive_frame(FAudioCodec, frame.F)) == 0) {
       if (!any && dts == NoPts && pts == NoPts) pts = frame.F->pts;
+      const int bi = FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame.F->format));
+      decoded += Int64(frame.F->nb_samples) * frame.F->ch_layout.nb_channels * std::max(bi, 0);
       const bool ok = ConvertAudio(frame.F);
       FFAPI::av_frame_unref(frame.F);
       if (!ok) return false;
       any = true;
     }
+    if (any)
+      FFLog::FFLogger()->Log(this, llDebug,
+                             Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
+                                    {st->index, dts, pts, flags, decoded}));
     if (FWaveInfo.Size > 0) {
       const Integer bo = FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(FDesireAudioSampleFormat));
       FWaveInfo.Channels = FDesireAudioChannels;

@@ -606,4 +606,67 @@ TEST_F(DecodeTest, KeyFramesAreSteppedAndSeeksGoTheirWayInEveryContainer) {
   }
 }
 
+// The debug line of each picture carries the flags of its packet: the key
+// bit on the key pictures alone, also where the codec hands the pictures
+// out in another order than their packets came.
+TEST_F(DecodeTest, APicturesLogLineCarriesItsPacketsFlags) {
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  auto pictureLines = [&](const TClipSpec& ASpec, const char* AName) {
+    TFFDecoder d;
+    EXPECT_TRUE(d.LoadFile(W(Clip(AName, ASpec))));
+    Log.Clear();
+    while (d.Decode()) {
+    }
+    std::vector<std::string> lines;
+    for (const String& text : Log.Texts())
+      if (S(text).rfind("pkt.st_idx=", 0) == 0) lines.push_back(S(text));
+    return lines;
+  };
+  const std::vector<std::string> lines = pictureLines(GopTen(), "flags.mkv");
+  ASSERT_EQ(lines.size(), 50u);
+  EXPECT_EQ(lines[0], "pkt.st_idx=0, dts=0, pts=0, flags=1, pict_type=1(Intra)");
+  EXPECT_EQ(lines[1], "pkt.st_idx=0, dts=40, pts=40, flags=0, pict_type=2(Predicted)");
+  EXPECT_EQ(lines[10], "pkt.st_idx=0, dts=400, pts=400, flags=1, pict_type=1(Intra)");
+
+  TClipSpec reordered = GopTen();
+  reordered.BFrames = 2;
+  int keys = 0;
+  for (const std::string& line : pictureLines(reordered, "bframes.mkv")) {
+    const bool intra = line.find("pict_type=1(") != std::string::npos;
+    EXPECT_EQ(line.find(", flags=1,") != std::string::npos, intra) << line;
+    keys += intra;
+  }
+  EXPECT_GE(keys, 5);
+}
+
+// Each block of sound is logged once decoded, with the size it decoded to:
+// 1152 samples of two channels a packet here, not the packet's own bytes.
+TEST_F(DecodeTest, ASoundBlocksLogLineCarriesItsDecodedSize) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  const std::string in = Clip("sound.mkv", spec);
+  const AVCodec* mp2 = FFAPI::avcodec_find_decoder(AV_CODEC_ID_MP2);
+  ASSERT_TRUE(mp2 && mp2->sample_fmts);
+  const Integer decoded = 1152 * 2 * FFAPI::av_get_bytes_per_sample(mp2->sample_fmts[0]);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  Log.Clear();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+  std::vector<std::string> lines;
+  std::vector<String> texts = Log.Texts();
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (S(texts[i]).rfind("pkt.st_idx=", 0) == 0) {
+      lines.push_back(S(texts[i]));
+      // Before the block's time, which comes with the block delivered.
+      ASSERT_LT(i + 1, texts.size());
+      EXPECT_EQ(S(texts[i + 1]).rfind("decode PTS: ", 0), 0u) << S(texts[i + 1]);
+    }
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string size = ", samples data size=" + std::to_string(decoded);
+  EXPECT_EQ(lines[0], "pkt.st_idx=0, dts=0, pts=0, flags=1" + size);
+  EXPECT_EQ(lines[1], "pkt.st_idx=0, dts=24, pts=24, flags=1" + size);
+}
+
 }  // namespace
