@@ -10,6 +10,7 @@
 #include "media/FFDecoder.h"
 #include "media/FFHelpers.h"
 #include "media/FFProbe.h"
+#include "media/FFUtils.h"
 
 QV_CLASS_IMPL(TFFDecoder, TCustomDecoder)
 
@@ -603,7 +604,7 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
                                                inFmt, ri, 0, nullptr);
     FFAPI::av_channel_layout_uninit(&inLayout);
     FFAPI::av_channel_layout_uninit(&outLayout);
-    if (ret < 0 || FFAPI::swr_init(FAudioResampler) < 0) {
+    if (ret < 0 || FFUtils::InitResampler(FAudioResampler) < 0) {
       FreeResampler();
       Report(llError, Format(u"Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
                              {ci, ri, FDesireAudioChannels, FDesireAudioSampleRate}));

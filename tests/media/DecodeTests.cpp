@@ -7,6 +7,7 @@
 
 #include "MediaTestSupport.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/Jpeg.h"
@@ -667,6 +668,40 @@ TEST_F(DecodeTest, ASoundBlocksLogLineCarriesItsDecodedSize) {
   const std::string size = ", samples data size=" + std::to_string(decoded);
   EXPECT_EQ(lines[0], "pkt.st_idx=0, dts=0, pts=0, flags=1" + size);
   EXPECT_EQ(lines[1], "pkt.st_idx=0, dts=24, pts=24, flags=1" + size);
+}
+
+// The resampler that converts a decoded block filters as the converter's
+// does.
+TEST_F(DecodeTest, TheResamplerIsMadeWithTheEnginesFilter) {
+  static std::vector<std::string> settings;
+  settings.clear();
+  const auto saved = FFAPI::swr_init;
+  static decltype(FFAPI::swr_init) sInit = nullptr;
+  sInit = saved;
+  FFAPI::swr_init = [](SwrContext* s) {
+    std::string got;
+    for (const char* name : {"filter_size", "phase_shift", "linear_interp"}) {
+      int64_t v = -1;
+      FFAPI::av_opt_get_int(s, name, 0, &v);
+      got += std::string(name) + "=" + std::to_string(v) + " ";
+    }
+    uint8_t* cutoff = nullptr;
+    FFAPI::av_opt_get(s, "cutoff", 0, &cutoff);
+    got += "cutoff=" + std::string(cutoff ? reinterpret_cast<char*>(cutoff) : "?");
+    FFAPI::av_free(cutoff);
+    settings.push_back(got);
+    return sInit(s);
+  };
+  auto restore = ScopeExit([&] { FFAPI::swr_init = saved; });
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  const std::string in = Clip("rate.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(settings[0], "filter_size=16 phase_shift=10 linear_interp=0 cutoff=0.800000");
 }
 
 }  // namespace
