@@ -1,4 +1,5 @@
 // The decoder's picture and audio decoding, seeking and stepping.
+#include <algorithm>
 #include <cstring>
 
 #include "core/Format.h"
@@ -9,6 +10,7 @@
 #include "media/FFDecoder.h"
 #include "media/FFHelpers.h"
 #include "media/FFProbe.h"
+#include "media/FFUtils.h"
 
 QV_CLASS_IMPL(TFFDecoder, TCustomDecoder)
 
@@ -390,7 +392,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
     if (got == 0) {
       FFLog::FFLogger()->Log(this, llDebug,
                              Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, pict_type=%d(%s)",
-                                    {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->flags,
+                                    {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->reordered_opaque,
                                      Integer(frame.F->pict_type), FFUtils::PictureTypeText(frame.F->pict_type)}));
       if (FDeinterlace) {
         const bool fed = FeedDeinterlacer(st, frame.F);
@@ -422,6 +424,9 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
       FFAPI::avcodec_send_packet(FCodec, nullptr);
       continue;
     }
+    // The packet's flags come out with the picture it holds, however late
+    // the codec hands that one out.
+    FCodec->reordered_opaque = pkt.P->flags;
     FFAPI::avcodec_send_packet(FCodec, pkt.P);
     FFAPI::av_packet_unref(pkt.P);
   }
@@ -470,7 +475,12 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   ResetPicture();
   ResetWave();
   const int flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
-  int ret = FFAPI::avformat_seek_file(FFileHandle, FSeekIndex, INT64_MIN, target, INT64_MAX, flags);
+  // Only a demuxer that seeks by a range of times takes the range: for the
+  // others the library drops the backward flag and picks the way from the
+  // range's ends, which is backward for every target past the start.
+  int ret = -1;
+  if (FFileHandle->iformat->read_seek2)
+    ret = FFAPI::avformat_seek_file(FFileHandle, FSeekIndex, INT64_MIN, target, INT64_MAX, flags);
   if (ret < 0) ret = FFAPI::av_seek_frame(FFileHandle, FSeekIndex, target, flags);
   if (ret < 0) ret = FFAPI::av_seek_frame(FFileHandle, FSeekIndex, target, flags ^ AVSEEK_FLAG_BACKWARD);
   if (ret < 0) {
@@ -594,7 +604,7 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
                                                inFmt, ri, 0, nullptr);
     FFAPI::av_channel_layout_uninit(&inLayout);
     FFAPI::av_channel_layout_uninit(&outLayout);
-    if (ret < 0 || FFAPI::swr_init(FAudioResampler) < 0) {
+    if (ret < 0 || FFUtils::InitResampler(FAudioResampler) < 0) {
       FreeResampler();
       Report(llError, Format(u"Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
                              {ci, ri, FDesireAudioChannels, FDesireAudioSampleRate}));
@@ -645,6 +655,7 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
   while (true) {
     ResetWave();
     Int64 dts = NoPts, pts = NoPts;
+    Integer flags = 0;
     bool any = false;
     if (!FEOFpkt) {
       const Integer r = ReadPacket(st->index, pkt.P);
@@ -655,21 +666,26 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       } else {
         dts = pkt.P->dts;
         pts = pkt.P->pts;
+        flags = pkt.P->flags;
         FFAPI::avcodec_send_packet(FAudioCodec, pkt.P);
-        FFLog::FFLogger()->Log(this, llDebug,
-                               Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
-                                      {st->index, pkt.P->dts, pkt.P->pts, pkt.P->flags, pkt.P->size}));
         FFAPI::av_packet_unref(pkt.P);
       }
     }
     int got;
+    Int64 decoded = 0;
     while ((got = FFAPI::avcodec_receive_frame(FAudioCodec, frame.F)) == 0) {
       if (!any && dts == NoPts && pts == NoPts) pts = frame.F->pts;
+      const int bi = FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame.F->format));
+      decoded += Int64(frame.F->nb_samples) * frame.F->ch_layout.nb_channels * std::max(bi, 0);
       const bool ok = ConvertAudio(frame.F);
       FFAPI::av_frame_unref(frame.F);
       if (!ok) return false;
       any = true;
     }
+    if (any)
+      FFLog::FFLogger()->Log(this, llDebug,
+                             Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
+                                    {st->index, dts, pts, flags, decoded}));
     if (FWaveInfo.Size > 0) {
       const Integer bo = FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(FDesireAudioSampleFormat));
       FWaveInfo.Channels = FDesireAudioChannels;

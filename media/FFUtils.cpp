@@ -574,6 +574,14 @@ String TimeToText(Int64 AMicroseconds) {
   return Format(u"%.2d:%.2d:%.2d.%.3d", {ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60, ms % 1000});
 }
 
+int InitResampler(SwrContext* AContext) {
+  FFAPI::av_opt_set_int(AContext, "filter_size", 16, 0);
+  FFAPI::av_opt_set_int(AContext, "phase_shift", 10, 0);
+  FFAPI::av_opt_set_int(AContext, "linear_interp", 0, 0);
+  FFAPI::av_opt_set_double(AContext, "cutoff", 0.8, 0);
+  return FFAPI::swr_init(AContext);
+}
+
 Int64 FrameDuration(Integer ANum, Integer ADen) {
   if (ANum == 0 || ADen == 0) return 40000;
   return 1000000LL * ADen / ANum;

@@ -15,6 +15,7 @@ struct AVDictionary;
 struct AVFormatContext;
 struct AVStream;
 struct SwsContext;
+struct SwrContext;
 
 // A picture as the libraries lay it out: four planes and their line sizes.
 struct TAVPicture {
@@ -148,6 +149,10 @@ Integer ReadFile(const String& AFileName, std::string& AContents);
 // "hflip,vflip", ...): empty for an upright stream, and for turns other than
 // quarter turns. ASideways: the upright picture swaps width and height.
 String UprightFilters(const AVStream* AStream, bool* ASideways = nullptr);
+
+// Initialises a resampler whose layouts, formats and rates are set, with
+// the filter that every resampling of the engine uses; the libraries' result.
+int InitResampler(SwrContext* AContext);
 
 String ErrorText(const String& AName, Integer ACode);
 String TimeToText(Int64 AMicroseconds);

@@ -19,6 +19,7 @@
 #include "media/FFHelpers.h"
 #include "media/FFmpeg.h"
 #include "framework/Graphics.h"
+#include "media/FFUtils.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
 #include "media/NativeStage.h"
@@ -214,13 +215,7 @@ String TCustomFFmpeg::OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* A
     SwrContext* swr = nullptr;
     int ret = FFAPI::swr_alloc_set_opts2(&swr, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
                                          static_cast<AVSampleFormat>(AFrame->format), AFrame->sample_rate, 0, nullptr);
-    if (ret >= 0) {
-      FFAPI::av_opt_set_int(swr, "filter_size", 16, 0);
-      FFAPI::av_opt_set_int(swr, "phase_shift", 10, 0);
-      FFAPI::av_opt_set_int(swr, "linear_interp", 0, 0);
-      FFAPI::av_opt_set_double(swr, "cutoff", 0.8, 0);
-      ret = FFAPI::swr_init(swr);
-    }
+    if (ret >= 0) ret = FFUtils::InitResampler(swr);
     if (ret < 0) {
       FFAPI::swr_free(&swr);
       // With the rate and the channels alike, only the sample format was to change.

@@ -7,6 +7,7 @@
 
 #include "MediaTestSupport.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/Jpeg.h"
@@ -554,6 +555,153 @@ TEST_F(DecodeTest, APictureTheDeinterlacerCannotTakeGoesOutAsItIs) {
   int pictures = 1;
   while (d.Decode()) ++pictures;
   EXPECT_EQ(pictures, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A clip of 25 pictures a second with a key picture every tenth: key
+// pictures at 0, 0.4, 0.8, 1.2 and 1.6 s.
+TClipSpec GopTen() {
+  TClipSpec spec;
+  spec.Width = 64;
+  spec.Height = 48;
+  spec.Gop = 10;
+  spec.Seconds = 2;
+  spec.AudioCodec.clear();
+  return spec;
+}
+
+// None of these demuxers seeks by a range of times: a seek without the
+// backward flag must still go forward there, to the next key picture.
+TEST_F(DecodeTest, KeyFramesAreSteppedAndSeeksGoTheirWayInEveryContainer) {
+  struct TCase {
+    Int64 Target;
+    TSeekFlags Flags;
+    Int64 Landed;
+  };
+  const TCase seeks[] = {
+      {500000, TSeekFlags(), 800000}, {500000, TSeekFlags{sfBackward}, 400000},
+      {800000, TSeekFlags(), 800000}, {800000, TSeekFlags{sfBackward}, 800000},
+      {0, TSeekFlags(), 0},           {1300000, TSeekFlags(), 1600000},
+  };
+  for (const char* name : {"gop.mkv", "gop.avi", "gop.mp4"}) {
+    SCOPED_TRACE(name);
+    const std::string in = Clip(name, GopTen());
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(W(in))) << S(d.LastErrMsg());
+    ASSERT_TRUE(d.Decode());
+    ASSERT_EQ(d.FrameInfo().PTS, 0);
+    for (Int64 key : {400000, 800000, 1200000}) {
+      ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
+      EXPECT_EQ(d.FrameInfo().PTS, key);
+      EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+    }
+    for (const TCase& c : seeks) {
+      SCOPED_TRACE(c.Target);
+      ASSERT_TRUE(d.Seek(c.Target, c.Flags)) << S(d.LastErrMsg());
+      ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+      EXPECT_EQ(d.FrameInfo().PTS, c.Landed) << (c.Flags.Contains(sfBackward) ? "backward" : "forward");
+    }
+  }
+}
+
+// The debug line of each picture carries the flags of its packet: the key
+// bit on the key pictures alone, also where the codec hands the pictures
+// out in another order than their packets came.
+TEST_F(DecodeTest, APicturesLogLineCarriesItsPacketsFlags) {
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  auto pictureLines = [&](const TClipSpec& ASpec, const char* AName) {
+    TFFDecoder d;
+    EXPECT_TRUE(d.LoadFile(W(Clip(AName, ASpec))));
+    Log.Clear();
+    while (d.Decode()) {
+    }
+    std::vector<std::string> lines;
+    for (const String& text : Log.Texts())
+      if (S(text).rfind("pkt.st_idx=", 0) == 0) lines.push_back(S(text));
+    return lines;
+  };
+  const std::vector<std::string> lines = pictureLines(GopTen(), "flags.mkv");
+  ASSERT_EQ(lines.size(), 50u);
+  EXPECT_EQ(lines[0], "pkt.st_idx=0, dts=0, pts=0, flags=1, pict_type=1(Intra)");
+  EXPECT_EQ(lines[1], "pkt.st_idx=0, dts=40, pts=40, flags=0, pict_type=2(Predicted)");
+  EXPECT_EQ(lines[10], "pkt.st_idx=0, dts=400, pts=400, flags=1, pict_type=1(Intra)");
+
+  TClipSpec reordered = GopTen();
+  reordered.BFrames = 2;
+  int keys = 0;
+  for (const std::string& line : pictureLines(reordered, "bframes.mkv")) {
+    const bool intra = line.find("pict_type=1(") != std::string::npos;
+    EXPECT_EQ(line.find(", flags=1,") != std::string::npos, intra) << line;
+    keys += intra;
+  }
+  EXPECT_GE(keys, 5);
+}
+
+// Each block of sound is logged once decoded, with the size it decoded to:
+// 1152 samples of two channels a packet here, not the packet's own bytes.
+TEST_F(DecodeTest, ASoundBlocksLogLineCarriesItsDecodedSize) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  const std::string in = Clip("sound.mkv", spec);
+  const AVCodec* mp2 = FFAPI::avcodec_find_decoder(AV_CODEC_ID_MP2);
+  ASSERT_TRUE(mp2 && mp2->sample_fmts);
+  const Integer decoded = 1152 * 2 * FFAPI::av_get_bytes_per_sample(mp2->sample_fmts[0]);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  Log.Clear();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+  std::vector<std::string> lines;
+  std::vector<String> texts = Log.Texts();
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (S(texts[i]).rfind("pkt.st_idx=", 0) == 0) {
+      lines.push_back(S(texts[i]));
+      // Before the block's time, which comes with the block delivered.
+      ASSERT_LT(i + 1, texts.size());
+      EXPECT_EQ(S(texts[i + 1]).rfind("decode PTS: ", 0), 0u) << S(texts[i + 1]);
+    }
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string size = ", samples data size=" + std::to_string(decoded);
+  EXPECT_EQ(lines[0], "pkt.st_idx=0, dts=0, pts=0, flags=1" + size);
+  EXPECT_EQ(lines[1], "pkt.st_idx=0, dts=24, pts=24, flags=1" + size);
+}
+
+// The resampler that converts a decoded block filters as the converter's
+// does.
+TEST_F(DecodeTest, TheResamplerIsMadeWithTheEnginesFilter) {
+  static std::vector<std::string> settings;
+  settings.clear();
+  const auto saved = FFAPI::swr_init;
+  static decltype(FFAPI::swr_init) sInit = nullptr;
+  sInit = saved;
+  FFAPI::swr_init = [](SwrContext* s) {
+    std::string got;
+    for (const char* name : {"filter_size", "phase_shift", "linear_interp"}) {
+      int64_t v = -1;
+      FFAPI::av_opt_get_int(s, name, 0, &v);
+      got += std::string(name) + "=" + std::to_string(v) + " ";
+    }
+    uint8_t* cutoff = nullptr;
+    FFAPI::av_opt_get(s, "cutoff", 0, &cutoff);
+    got += "cutoff=" + std::string(cutoff ? reinterpret_cast<char*>(cutoff) : "?");
+    FFAPI::av_free(cutoff);
+    settings.push_back(got);
+    return sInit(s);
+  };
+  auto restore = ScopeExit([&] { FFAPI::swr_init = saved; });
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  const std::string in = Clip("rate.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(settings[0], "filter_size=16 phase_shift=10 linear_interp=0 cutoff=0.800000");
 }
 
 }  // namespace
