@@ -40,10 +40,9 @@ bool ThemesAvailable(TzqBarManager* AManager) { return AManager && AManager->The
 
 // ---- bars ----
 
-void TzqBarPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+void TzqBarPainter::BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) {
   TRect r = ABarControl->ClientRect();
-  ABarControl->DrawBackground(ABarControl->BarCanvas()->Canvas()->Handle(), r, true, clNone,
-                              BarToolbarBrush(ABarControl));
+  ABarControl->DrawBackground(ACanvas->Handle(), r, true, clNone, BarToolbarBrush(ABarControl));
 }
 
 void TzqBarPainter::BarCalcFloatingCaptionRect(TCustomzqBarControl*, const TRect& AWindowRect, TRect& R) {

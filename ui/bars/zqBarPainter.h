@@ -60,7 +60,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   void SetSkinPainter(TcxCustomLookAndFeelPainter* AData) { FData = AData; }
 
   // ---- bars ----
-  virtual void BarFillBackground(TCustomzqBarControl* ABarControl);
+  // Fills the client area on ACanvas, in the control's client coordinates.
+  virtual void BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas);
   virtual void BarDrawNonClient(TCustomzqBarControl* ABarControl, HDC DC) {}
   virtual void BarCalcFloatingCaptionRect(TCustomzqBarControl* ABarControl, const TRect& AWindowRect, TRect& R);
   virtual bool BarDrawsOwnFrame() { return false; }

@@ -222,8 +222,8 @@ void TzqBarSkinnedPainter::DrawBarPart(HDC DC, TCustomzqBarControl* ABarControl)
                zqBarSkinnedPainterImpl::WindowState(ABarControl));
 }
 
-void TzqBarSkinnedPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
-  HDC dc = ABarControl->BarCanvas()->Canvas()->Handle();
+void TzqBarSkinnedPainter::BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) {
+  HDC dc = ACanvas->Handle();
   const TPoint origin = zqBarSkinnedPainterImpl::ClientOriginInWindow(ABarControl);
   POINT old{};
   OffsetWindowOrgEx(dc, origin.X, origin.Y, &old);
@@ -264,21 +264,12 @@ void TzqBarSkinnedPainter::BarDrawDockedBackground(TCustomzqBarControl* ABarCont
 
 void TzqBarSkinnedPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC, const TRect& ADestRect,
                                              const TRect&, HBRUSH, TColor) {
-  // Drawn through the bar's canvas, bound to the given DC for the call.
-  TcxCanvas* canvas = ABarControl->BarCanvas();
-  HDC own = canvas->Canvas()->Handle();
-  HRGN saved = zqBar::SaveClipRegion(ADC);
-  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(ADC, saved); });
-  IntersectClipRect(ADC, ADestRect.Left, ADestRect.Top, ADestRect.Right, ADestRect.Bottom);
-  if (own == ADC) {
-    BarFillBackground(ABarControl);
-    return;
-  }
-  const TPoint origin = zqBarSkinnedPainterImpl::ClientOriginInWindow(ABarControl);
-  POINT old{};
-  OffsetWindowOrgEx(ADC, origin.X, origin.Y, &old);
-  auto back = ScopeExit([&] { SetWindowOrgEx(ADC, old.X, old.Y, nullptr); });
-  DrawBarPart(ADC, ABarControl);
+  TcxPaintCanvas* canvas = cxGraphics::GetSharedPaintCanvas();
+  if (!canvas) return;
+  canvas->BeginPaint(ADC);
+  auto end = ScopeExit([&] { canvas->EndPaint(); });
+  canvas->IntersectClipRect(ADestRect);
+  BarFillBackground(ABarControl, canvas);
 }
 
 void TzqBarSkinnedPainter::BarDrawBeginGroup(TCustomzqBarControl*, HDC DC, const TRect& ABeginGroupRect, HBRUSH,

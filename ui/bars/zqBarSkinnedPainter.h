@@ -167,7 +167,7 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
   TColor ScreenTipGetTitleTextColor() override;
 
   // ---- drawing ----
-  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  void BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) override;
   void BarDrawNonClient(TCustomzqBarControl* ABarControl, HDC DC) override;
   void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
   // The skin's mark part is the whole mark: no scheme gradient lies under it.

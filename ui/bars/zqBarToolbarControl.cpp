@@ -1003,7 +1003,7 @@ void TzqBarControl::Paint() {
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
   TzqBarPainter* painter = GetPainter();
   bool ownFrame = painter && painter->BarDrawsOwnFrame();
-  if (ownFrame) painter->BarFillBackground(this);
+  if (ownFrame) painter->BarFillBackground(this, BarCanvas());
   DrawItemControls();
   for (Integer i = 0; i < ViewInfo()->SeparatorCount(); ++i) {
     TzqBarSeparatorInfo s = ViewInfo()->GetSeparatorInfo(i);

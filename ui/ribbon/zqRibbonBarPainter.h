@@ -51,7 +51,10 @@ class TzqRibbonBarPainter : private TzqRibbonBarPainterSkinSource, public TzqBar
   TRect BarMarkRect(TCustomzqBarControl* ABarControl) override;
   TRect BarMarkItemRect(TCustomzqBarControl* ABarControl) override;
   // A collapsed group is one large drop-down button over the group background.
-  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  void BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) override;
+  // Behind an item's background, on any DC: the ribbon under the bar, then the bar's fill.
+  void BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC, const TRect& ADestRect, const TRect& ASourceRect,
+                         HBRUSH ABrush, TColor AColor) override;
   Integer GetGroupRowHeight(Integer AIconSize, TFont* AGroupFont);
   // The text height of AFont (at least 8 points) + 1.
   Integer GetGroupCaptionHeight(TFont* AFont);

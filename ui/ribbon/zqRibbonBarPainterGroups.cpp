@@ -111,18 +111,32 @@ Integer TzqRibbonBarPainter::GetCollapsedGroupState(TCustomzqBarControl* AGroupB
   }
 }
 
-void TzqRibbonBarPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+void TzqRibbonBarPainter::BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) {
   auto* group = zqRibbonBarPainterGroups::AsGroup(ABarControl);
-  HDC dc = ABarControl->BarCanvas()->Canvas()->Handle();
+  HDC dc = ACanvas->Handle();
   if (!group || !group->Collapsed()) {
     // A fading group fades inside as well as along its frame.
-    if (!group || !DrawGroupFadeImage(ABarControl, dc)) TzqBarSkinnedPainter::BarFillBackground(ABarControl);
+    if (!group || !DrawGroupFadeImage(ABarControl, dc)) TzqBarSkinnedPainter::BarFillBackground(ABarControl, ACanvas);
     return;
   }
   const Integer state = GetCollapsedGroupState(ABarControl);
   const TRect R = ABarControl->ClientRect();
   DrawCollapsedGroupBackground(ABarControl, dc, R, state);
   DrawCollapsedGroupButton(ABarControl, dc, R, state);
+}
+
+void TzqRibbonBarPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC, const TRect& ADestRect,
+                                            const TRect&, HBRUSH, TColor) {
+  TcxPaintCanvas* canvas = cxGraphics::GetSharedPaintCanvas();
+  if (!canvas) return;
+  canvas->BeginPaint(ADC);
+  auto end = ScopeExit([&] { canvas->EndPaint(); });
+  canvas->IntersectClipRect(ADestRect);
+  // A skin's bar part may be translucent or empty (the 2010 drop-downs): the
+  // groups area must show through it.
+  if (auto* bar = dynamic_cast<TzqRibbonCustomBarControl*>(ABarControl))
+    bar->DrawContainerBackground(canvas, ABarControl->ClientRect());
+  BarFillBackground(ABarControl, canvas);
 }
 
 bool TzqRibbonBarPainter::DrawGroupFadeImage(TCustomzqBarControl* ABarControl, HDC DC) {

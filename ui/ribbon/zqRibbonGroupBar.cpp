@@ -509,7 +509,7 @@ void TzqRibbonGroupBarControl::DrawBackground(HDC DC, const TRect& R, bool AClie
 void TzqRibbonGroupBarControl::Paint() {
   DrawContainerBackground(BarCanvas(), ClientRect());
   if (Collapsed()) {
-    if (TzqBarPainter* painter = GetPainter()) painter->BarFillBackground(this);
+    if (TzqBarPainter* painter = GetPainter()) painter->BarFillBackground(this, BarCanvas());
   } else {
     TzqRibbonCustomBarControl::Paint();
   }

@@ -259,7 +259,7 @@ void TzqRibbonPainter::DrawRibbonFormCaptionText(TcxCanvas* ACanvas, const TRect
   TFont* font = vi->GetFormCaptionFont(AData.Active);
   ACanvas->SetFont(font);
   if (IsGlassForm(AData)) {
-    DrawRibbonGlassFormCaptionText(ACanvas, ABounds, ADocumentName, ACaption, AData.Active);
+    DrawRibbonGlassFormCaptionText(ACanvas, ABounds, ADocumentName, ACaption, true);
     return;
   }
   HDC dc = ACanvas->Handle();

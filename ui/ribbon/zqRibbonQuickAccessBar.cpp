@@ -56,9 +56,9 @@ TRect TzqRibbonQuickAccessPainter::BarMarkItemRect(TCustomzqBarControl* ABarCont
   return R;
 }
 
-void TzqRibbonQuickAccessPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+void TzqRibbonQuickAccessPainter::BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) {
   TzqCustomRibbon* ribbon = Ribbon();
-  TcxCanvas* canvas = ABarControl->BarCanvas();
+  TcxCanvas* canvas = ACanvas;
   if (ribbon == nullptr || canvas == nullptr || !ribbon->HandleAllocated() || !ABarControl->HandleAllocated()) return;
   TzqRibbonViewInfo* vi = ribbon->ViewInfo();
   const bool inCaption = vi->IsQATAtNonClientArea();

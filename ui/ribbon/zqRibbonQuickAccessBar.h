@@ -31,7 +31,7 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   void ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams, const TRect& ARect,
                                    bool AInClientArea) override;
   // What lies behind the toolbar in the ribbon: its band, or the form's caption.
-  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  void BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) override;
   // In the caption, off glass, the arrow takes the caption's glyph colour.
   void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
   // Behind the arrow of a hot or pressed mark: the small button's face in that state.

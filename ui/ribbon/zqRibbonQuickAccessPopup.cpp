@@ -53,9 +53,9 @@ void UnregisterItemControls() {
 
 // ---- painter ----------------------------------------------------------------------------------
 
-void TzqRibbonQuickAccessPopupPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+void TzqRibbonQuickAccessPopupPainter::BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) {
   TzqCustomRibbon* ribbon = Ribbon();
-  TcxCanvas* canvas = ABarControl->BarCanvas();
+  TcxCanvas* canvas = ACanvas;
   if (ribbon == nullptr || ribbon->ColorScheme() == nullptr || canvas == nullptr) return;
   ribbon->ColorScheme()->DrawQuickAccessToolbarPopup(canvas->Handle(), ABarControl->ClientRect());
 }

@@ -19,7 +19,7 @@ class TzqRibbonQuickAccessPopupPainter : public TzqRibbonQuickAccessPainter {
   Integer MarkSizeX(TCustomzqBarControl*) override { return 0; }
   // The drop-down floats without a caption or frame: its window is all client.
   Integer BarCaptionAreaSize() override { return 0; }
-  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  void BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) override;
   // The customize arrow in AState (0 normal, 3 highlighted, 4 dropped down).
   virtual void DrawPopupSubItemButton(HDC DC, const TRect& R, Integer AState);
 };

@@ -186,11 +186,11 @@ void TzqRibbonStatusBarBarControlPainter::BarDrawBeginGroup(TCustomzqBarControl*
   skin->DrawStatusBarToolbarSeparator(DC, TRect{R.Left, R.Top - 2, R.Right, R.Bottom});
 }
 
-void TzqRibbonStatusBarBarControlPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+void TzqRibbonStatusBarBarControlPainter::BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) {
   TzqCustomRibbonSkin* skin = GetColorScheme(ABarControl);
   TzqRibbonStatusBarDockControl* dock = DockOf(ABarControl);
-  TcxCanvas* canvas = ABarControl->BarCanvas();
-  if (!skin || !dock || !canvas) return TzqRibbonBarPainter::BarFillBackground(ABarControl);
+  TcxCanvas* canvas = ACanvas;
+  if (!skin || !dock || !canvas) return TzqRibbonBarPainter::BarFillBackground(ABarControl, ACanvas);
   // The panel as the status bar draws it, so that the toolbar lies flush in it.
   const TRect band = dock->PanelBandIn(ABarControl, true);
   skin->DrawStatusBarPanel(canvas->Handle(), band, band, PanelLowered(dock));

@@ -62,7 +62,7 @@ class TzqRibbonStatusBarBarControlPainter : public TzqRibbonBarPainter {
   Integer MarkSizeX(TCustomzqBarControl*) override { return 0; }
   Integer BarBeginGroupSize() override { return 2; }
   void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush, bool AHorz) override;
-  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  void BarFillBackground(TCustomzqBarControl* ABarControl, TcxCanvas* ACanvas) override;
   void BarDrawNonClient(TCustomzqBarControl* ABarControl, HDC DC) override;
   TColor GetItemTextColor(TzqBarItemControl* AItemControl, bool ASelected, bool AFlat) override;
   void GetDisabledTextColors(TzqBarItemControl* AItemControl, bool ASelected, bool AFlat, TColor& AColor1,

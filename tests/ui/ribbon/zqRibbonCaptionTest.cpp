@@ -6,15 +6,18 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "../../platform/GdiTestUtil.h"
 #include "RibbonModelTestUtil.h"
+#include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "platform/WinImage.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/skins/cxDWMApi.h"
 
 namespace {
 
@@ -248,6 +251,45 @@ TEST_F(RibbonCaption, TheDocumentNameAloneIsHighlighted) {
   const Integer start = (300 - all) / 2;
   EXPECT_GE(red.front(), start - 1);
   EXPECT_LE(red.back(), start + canvas->TextWidth(u"clip") + 1);
+}
+
+// A painter that keeps what it was asked to draw on glass.
+class TGlassCaptionRecorder : public TzqRibbonPainter {
+ public:
+  using TzqRibbonPainter::TzqRibbonPainter;
+  std::vector<bool> Active;
+  void DrawRibbonGlassFormCaptionText(TcxCanvas*, const TRect&, const String&, const String&, bool AIsActive) override {
+    Active.push_back(AIsActive);
+  }
+};
+
+// On glass the caption glows as an active one whether or not its form is active.
+TEST_F(RibbonCaption, GlassCaptionTextIsDrawnAsActiveForAnInactiveFormToo) {
+  if (!cxDWMApi::IsDwmLoaded()) cxDWMApi::LoadDwmApi();
+  ASSERT_TRUE(cxDWMApi::IsDwmLoaded());
+  const auto saved = cxDWMApi::DwmIsCompositionEnabled;
+  auto restore = ScopeExit([&] { cxDWMApi::DwmIsCompositionEnabled = saved; });
+  cxDWMApi::DwmIsCompositionEnabled = [](BOOL* AEnabled) -> HRESULT {
+    *AEnabled = TRUE;
+    return S_OK;
+  };
+  TGlassCaptionRecorder painter(Ribbon);
+  TzqRibbonFormData data;
+  data.Handle = Application->Handle();
+  TTestCanvas c(300, 30, RGB(255, 255, 255));
+  for (const bool active : {false, true}) {
+    data.Active = active;
+    Paint(c, [&](TcxCanvas* cx) {
+      painter.DrawRibbonFormCaptionText(cx, TRect{0, 0, 300, 30}, u"clip", u" - Converter", data);
+    });
+  }
+  EXPECT_EQ((std::vector<bool>{true, true}), painter.Active);
+  // Off glass the text is drawn in place, never through the glass routine.
+  data.DontUseAero = true;
+  Paint(c, [&](TcxCanvas* cx) {
+    painter.DrawRibbonFormCaptionText(cx, TRect{0, 0, 300, 30}, u"clip", u" - Converter", data);
+  });
+  EXPECT_EQ(2u, painter.Active.size());
 }
 
 TEST_F(RibbonCaption, AnEmptyGlyphShowsTheFormIcon) {

@@ -17,6 +17,9 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/barext/items/cxBarEditItem.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
@@ -603,6 +606,107 @@ TEST_F(RibbonCollapsingGroups, TheCollapsedButtonDropsTheGroupDownLaidOutExpande
   qvClock::Advance(500'000);
   Application->ProcessMessages();
   EXPECT_EQ(msNone, group->GetMarkState());
+}
+
+// In the 2010 style a drop-down's own bar part is empty: what an item draws
+// behind itself must come from the groups area under the drop-down.
+class RibbonDropDownBackground : public RibbonCollapsingGroups {
+ protected:
+  static constexpr COLORREF Magenta = 0xFF00FF;
+  void SetUp() override {
+    RibbonCollapsingGroups::SetUp();
+    cxBarEditItem::RegisterUnit();
+    InitializeUnits();
+    Ribbon->SetColorScheme(zqRibbonSkins::FindRibbonSkin(u"Blue", rs2010));
+    ASSERT_EQ(rs2010, Ribbon->Style());
+  }
+  // The collapsed group's drop-down, opened by a click on its button.
+  TzqRibbonCollapsedGroupPopupBarControl* OpenDropDown(TzqBar* AGroup) {
+    SetFormWidth(400);
+    TzqRibbonGroupBarControl* group = Window(AGroup);
+    if (!group->Collapsed()) return nullptr;
+    const TPoint at = Centre(ScreenRect(group));
+    Drv->Click(at.X, at.Y);
+    Application->ProcessMessages();
+    auto* popup = dynamic_cast<TzqRibbonCollapsedGroupPopupBarControl*>(group->QuickPopup());
+    return popup && popup->HandleAllocated() && IsWindowVisible(popup->Handle()) ? popup : nullptr;
+  }
+  // What a top-level window shows at a point of its client area.
+  COLORREF Shown(TWinControl* AWindow, const TPoint& AClient) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(AWindow->Handle());
+    const TPoint p = AWindow->ClientToScreen(AClient);
+    const uint32_t v =
+        s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)] & 0xFFFFFF;
+    return RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v));
+  }
+};
+
+TEST_F(RibbonDropDownBackground, AnItemsBackgroundInTheDropDownIsTheGroupsAreaBehindIt) {
+  TzqRibbonCollapsedGroupPopupBarControl* popup = OpenDropDown(Paragraph);
+  ASSERT_NE(nullptr, popup);
+  const TRect R = popup->ClientRect();
+  TTestCanvas c(R.Width(), R.Height(), Magenta);
+  // As an item asks for it: on a DC of its own, in the bar's client coordinates.
+  popup->DrawBackground(c.DC, R, true, clNone, nullptr);
+  c.SavePng("ribbon-2010-dropdown-item-background.png");
+  Integer unpainted = 0;
+  for (Integer y = 0; y < R.Height(); ++y)
+    for (Integer x = 0; x < R.Width(); ++x) unpainted += GetPixel(c.DC, x, y) == Magenta;
+  EXPECT_EQ(0, unpainted) << "of " << R.Width() << " x " << R.Height();
+  // It is what the drop-down itself shows where no item lies.
+  Integer compared = 0;
+  for (Integer y = 0; y < R.Height(); y += 3)
+    for (Integer x = 0; x < R.Width(); x += 3) {
+      bool onItem = false;
+      for (Integer i = 0; i < popup->ItemLinks()->Count(); ++i)
+        onItem = onItem || cxGeometry::IsPointInRect(popup->ItemLinks()->Items(i)->ItemRect(), x, y);
+      if (onItem) continue;
+      ++compared;
+      ASSERT_EQ(Shown(popup, TPoint{x, y}), GetPixel(c.DC, x, y)) << x << ", " << y;
+    }
+  EXPECT_GT(compared, 0);
+  // Clipped to the rectangle asked for.
+  TTestCanvas part(R.Width(), R.Height(), Magenta);
+  popup->DrawBackground(part.DC, TRect{0, 0, 10, 10}, true, clNone, nullptr);
+  EXPECT_NE(Magenta, GetPixel(part.DC, 9, 9));
+  EXPECT_EQ(Magenta, GetPixel(part.DC, 10, 10));
+}
+
+TEST_F(RibbonDropDownBackground, ACheckBoxItemActivatedInTheDropDownShowsTheGroupsAreaAroundItsBox) {
+  auto* check = static_cast<TcxBarEditItem*>(Manager->AddItem(TcxBarEditItem::StaticClass()));
+  check->SetCaption(u"Wrap");
+  check->SetWidth(70);
+  check->SetPropertiesClassName(u"TcxCheckBoxProperties");
+  check->SetEditValue(true);
+  Paragraph->ItemLinks()->Add(check);
+  Application->ProcessMessages();
+  TzqRibbonCollapsedGroupPopupBarControl* popup = OpenDropDown(Paragraph);
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemLink* link = popup->ItemLinks()->Items(popup->ItemLinks()->Count() - 1);
+  ASSERT_EQ(check, link->Item());
+  const TRect item = link->ItemRect();
+  // A click on the item's right end makes its editor active in a window of its own.
+  const TPoint p = popup->ClientToScreen(TPoint{item.Right - 4, (item.Top + item.Bottom) / 2});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  auto* control = dynamic_cast<TcxBarEditItemControl*>(link->Control());
+  ASSERT_NE(nullptr, control);
+  ASSERT_NE(nullptr, control->Edit());
+  ASSERT_TRUE(control->Edit()->HandleAllocated() && IsWindowVisible(control->Edit()->Handle()));
+  RedrawWindow(control->Edit()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  EXPECT_TRUE(
+      qvTest::SaveScreenToPng(*Drv, ScreenRect(popup), {popup->Handle()}, "ribbon-2010-dropdown-active-checkbox.png"));
+  // The background the drop-down has behind the item, as the painter draws it.
+  const TRect R = popup->ClientRect();
+  TTestCanvas behind(R.Width(), R.Height(), Magenta);
+  popup->DrawBackground(behind.DC, R, true, clNone, nullptr);
+  // Beside its box the active editor shows that background, top to bottom.
+  const TRect edit = zqRibbonGroupBar::WindowScreenRect(control->Edit()->Handle());
+  const TPoint origin = popup->ClientToScreen(TPoint{0, 0});
+  for (const Integer x : {edit.Left + 1 - origin.X, edit.Right - 2 - origin.X})
+    for (Integer y = edit.Top - origin.Y; y < edit.Bottom - origin.Y; ++y)
+      ASSERT_EQ(GetPixel(behind.DC, x, y), Shown(popup, TPoint{x, y})) << x << ", " << y;
 }
 
 // The second click on the collapsed button closes the drop-down whether it
