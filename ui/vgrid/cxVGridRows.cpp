@@ -20,6 +20,7 @@
 #include "ui/vgrid/cxInplaceContainerController.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridConsts.h"
+#include "ui/vgrid/cxVGridHitTest.h"
 
 namespace {
 const char16_t* const kSeparatorKindNames[] = {u"skVertLine", u"skString"};
@@ -609,9 +610,12 @@ bool TcxCellEdit::IsEditable() {
 }
 
 bool TcxCellEdit::CanInitEditing() {
-  // A row dragged over its own value cells must not open their editors.
+  // A row dragged over the value cells must not open their editors.
   TcxEditingControl* grid = EditingControl();
-  if (grid && grid->DragMode() == dmAutomatic && grid->Dragging()) return false;
+  if (grid && grid->DragMode() == dmAutomatic && grid->Dragging()) {
+    TcxCustomHitTestController* hit = grid->Controller() ? grid->Controller()->HitTestController() : nullptr;
+    if (auto* vgHit = dynamic_cast<TcxvgHitTest*>(hit); vgHit && vgHit->HitAtValue()) return false;
+  }
   return TcxCustomInplaceEditContainer::CanInitEditing();
 }
 

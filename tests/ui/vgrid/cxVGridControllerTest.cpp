@@ -578,6 +578,37 @@ TEST_F(VerticalGridController, DraggedRowsGoUnderCaptionsBesideHeadersOrToTheEnd
   EXPECT_EQ(grid->Controller()->DragRow(), nullptr);
 }
 
+// While a row is dragged, a value cell under the mouse opens no editor; over
+// a caption a cell answers as it would without the drag.
+TEST_F(VerticalGridController, ADraggedRowKeepsTheEditorsShutOnlyOverTheValueCells) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetDragMode(dmAutomatic);
+  Relayout(grid);
+  qvClock::Advance(1'000'000);
+  const TPoint from = grid->ClientToScreen(CaptionOf(grid, Codec));
+  auto moved = std::make_shared<bool>(false);
+  Drv->SetIdleHandler([=, this] {
+    if (*moved) return false;
+    *moved = true;
+    Drv->MoveMouse(from.X + 10, from.Y + 10);
+    return true;
+  });
+  Drv->MoveMouse(from.X, from.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  ASSERT_TRUE(grid->Dragging());
+  TcxCustomInplaceEditContainer* cell = SampleRate->GetEditContainer(0);
+  const TRect value = RowInfo(grid, SampleRate)->ValuesRect();
+  MoveTo(grid, TPoint{(value.Left + value.Right) / 2, (value.Top + value.Bottom) / 2});
+  EXPECT_FALSE(cell->CanInitEditing());
+  MoveTo(grid, CaptionOf(grid, SampleRate));
+  EXPECT_TRUE(cell->CanInitEditing());
+  Release();
+  EXPECT_FALSE(grid->Dragging());
+  EXPECT_TRUE(cell->CanInitEditing());
+}
+
 TEST_F(VerticalGridController, AQuickHandDragsTheRowItPressedNotTheRowTheMouseHasReached) {
   // The press and the moves after it are all waiting when the press is read:
   // the mouse is already two rows further on, out of the drag-start square.
