@@ -552,6 +552,11 @@ TFont* TzqBarControl::GetEditFont() {
   return FBar && FBar->UseOwnFont() ? FBar->Font() : TzqBarDockedControl::GetEditFont();
 }
 
+HBRUSH TzqBarControl::GetToolbarBrush() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->BarToolbarBrushEx(this) : TzqBarDockedControl::GetToolbarBrush();
+}
+
 Integer TzqBarControl::GetBeginGroupSize() {
   TzqBarPainter* painter = GetPainter();
   return painter ? painter->BarBeginGroupSize() : 6;

@@ -233,6 +233,8 @@ class TzqBarControl : public TzqBarDockedControl {
   // A floating or moved toolbar shows its AlphaBlendValue; docked it is opaque.
   void UpdateWindowTransparency() override;
   Integer GetBeginGroupSize() override;
+  // The painter's brush for this kind of toolbar: a main menu or a status bar may differ.
+  HBRUSH GetToolbarBrush() override;
   TBitmap* GetBackgroundBitmap() override;
   bool HasBackgroundImage() override;
   bool HasOwnBackground() override;

@@ -1571,6 +1571,53 @@ TEST_F(ToolbarWindow, GlyphsLetTheManagersOrTheDocksPictureShowThrough) {
   EXPECT_FALSE(transparent());
 }
 
+// Under the flat and Office 11 looks the main menu and a status bar keep the
+// button face, where the other toolbars take the look's own face.
+TEST_F(ToolbarWindow, TheMainMenuAndAStatusBarPaintTheButtonFaceInTheFlatAndOffice11Looks) {
+  ::Script().Structure = {cpIcon, cpText};
+  TzqBar* menu = NewBar(u"1.Menu", dsTop, {{u"File", 50, 20}, {u"Help", 60, 20}}, 0);
+  menu->SetIsMainMenu(true);
+  menu->SetWholeRow(true);
+  TzqBar* tools = NewBar(u"2.Toolbar", dsTop, {{u"Add", 60, 20}, {u"Convert", 90, 20}}, 1);
+  tools->SetWholeRow(true);
+  TzqBar* status = NewBar(u"Status", dsBottom, {{u"Ready", 60, 20}});
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  status->SetSizeGrip(true);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (auto [style, png] : {std::pair{bmsFlat, "bars-menu-status-face-flat.png"},
+                            std::pair{bmsOffice11, "bars-menu-status-face-office11.png"}}) {
+    SCOPED_TRACE(png);
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    for (TzqBar* b : {menu, tools, status})
+      RedrawWindow(Window(b)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    ASSERT_TRUE(Window(status)->IsStatusBar());
+    ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, png));
+    TzqBarPainter* painter = Window(tools)->GetPainter();
+    ASSERT_NE(face, BrushColor(painter->BarToolbarBrush(Window(tools))));
+    EXPECT_EQ(face, BrushColor(Window(menu)->GetToolbarBrush()));
+    EXPECT_EQ(face, BrushColor(Window(status)->GetToolbarBrush()));
+    EXPECT_EQ(BrushColor(painter->BarToolbarBrush(Window(tools))), BrushColor(Window(tools)->GetToolbarBrush()));
+    // What the screen shows past the last item of each bar.
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    auto after = [&](TzqBar* ABar) {
+      const TRect item = ItemRect(ABar, ABar->ItemLinks()->Count() - 1);
+      const TPoint at = Window(ABar)->ClientToScreen(TPoint{item.Right + 20, (item.Top + item.Bottom) / 2});
+      const uint32_t p = s->Pixels[size_t(at.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(at.X - s->Rect.Left)];
+      return COLORREF(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    };
+    // Office 11 lays its own gradient under the bars: there the brush shows
+    // only where items paint the bar's face around them.
+    if (style == bmsFlat) {
+      EXPECT_EQ(face, after(menu));
+      EXPECT_EQ(face, after(status));
+      EXPECT_EQ(BrushColor(Manager->FlatToolbarsBrush()), after(tools));
+    }
+  }
+}
+
 TEST_F(ToolbarWindow, AStatusBarShowsTheManagersBarPicture) {
   TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
   status->SetBorderStyle(bbsNone);
