@@ -1226,8 +1226,9 @@ bool TCustomzqBarControl::IsOtherPopupActive(TCustomzqBarControl* ABarControl, b
     ::ClientToScreen(bar->Handle(), &a);
     ::ClientToScreen(bar->Handle(), &b);
     GetCursorPos(&cursor);
-    return !(cursor.X >= a.X && cursor.X < b.X && cursor.Y >= a.Y && cursor.Y < b.Y);
+    if (!(cursor.X >= a.X && cursor.X < b.X && cursor.Y >= a.Y && cursor.Y < b.Y)) return true;
   }
+  // The cursor over the dropped item says nothing of a submenu open in another bar.
   return bar != ABarControl && bar->ParentBar() != nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 
@@ -344,9 +345,8 @@ void TzqDockControl::WMLButtonDblClk(TMessage& Message) {
 }
 
 bool TzqDockControl::IsInsidePopupWindow() {
-  if (!HandleAllocated()) return false;
-  HWND root = GetAncestor(Handle(), GA_ROOT);
-  return root && (GetWindowLong(root, GWL_STYLE) & LONG(WS_POPUP)) != 0;
+  // A dialog-style or borderless form has the popup style too; only a drop-down popup counts.
+  return zqBar::FindOwningPopupWindow(this, false) != nullptr;
 }
 
 void TzqDockControl::WMMouseActivateDock(TMessage& Message) {

@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarMerge.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarWinControls.h"
@@ -208,14 +209,14 @@ void TzqBarDockedControl::SetBar(TzqBar* Value) {
 }
 
 bool TzqBarDockedControl::HidesOnNonClientClick() {
-  // Inside a popup window (a menu, a quick-customize popup) the chain stays open.
+  // Inside a drop-down popup (the minimized ribbon's) the chain stays open.
   return !HandleAllocated() || !IsInsidePopupWindow();
 }
 
 bool TzqBarDockedControl::IsInsidePopupWindow() {
-  for (HWND w = HandleAllocated() ? GetParent(Handle()) : nullptr; w; w = GetParent(w))
-    if (GetWindowLong(w, GWL_STYLE) & LONG(WS_POPUP)) return true;
-  return false;
+  // Only a real popup window counts: a dialog-style or borderless form, or
+  // the form owning a floating toolbar, has the popup style as well.
+  return zqBar::FindOwningPopupWindow(this, false) != nullptr;
 }
 
 Integer TzqBarDockedControl::GetCaptionButtonAtPos(const TPoint& P) {
@@ -549,6 +550,11 @@ TFont* TzqBarControl::GetBarFont() { return FBar ? FBar->Font() : nullptr; }
 
 TFont* TzqBarControl::GetEditFont() {
   return FBar && FBar->UseOwnFont() ? FBar->Font() : TzqBarDockedControl::GetEditFont();
+}
+
+HBRUSH TzqBarControl::GetToolbarBrush() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->BarToolbarBrushEx(this) : TzqBarDockedControl::GetToolbarBrush();
 }
 
 Integer TzqBarControl::GetBeginGroupSize() {

@@ -128,7 +128,7 @@ class TzqBarDockedControl : public TCustomzqBarControl {
   void EndInternal() { --FInternalLockCount; }
 
   virtual bool HidesOnNonClientClick();
-  // One of the windows holding this one is a popup (a menu, a quick-customize popup).
+  // The window lies in a drop-down popup window (the minimized ribbon's popup).
   bool IsInsidePopupWindow();
   // Relative to the window rectangle; -2 for the close button, -1 for none.
   virtual Integer GetCaptionButtonAtPos(const TPoint& P);
@@ -233,6 +233,8 @@ class TzqBarControl : public TzqBarDockedControl {
   // A floating or moved toolbar shows its AlphaBlendValue; docked it is opaque.
   void UpdateWindowTransparency() override;
   Integer GetBeginGroupSize() override;
+  // The painter's brush for this kind of toolbar: a main menu or a status bar may differ.
+  HBRUSH GetToolbarBrush() override;
   TBitmap* GetBackgroundBitmap() override;
   bool HasBackgroundImage() override;
   bool HasOwnBackground() override;

@@ -6,6 +6,7 @@
 #include "BarsTestUtil.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/controlbase/cxContainer.h"
 
 namespace {
 
@@ -174,9 +175,23 @@ TEST_F(BarDockMessages, DoubleClickCustomizesAndRightClickOffersTheToolbars) {
 TEST_F(BarDockMessages, AClickOnADockNeverActivatesIt) {
   TOpenDockControl* dock = UserDock();
   dock->HandleNeeded();
-  EXPECT_EQ(MA_NOACTIVATE, Send(dock, WM_MOUSEACTIVATE, WPARAM(Form->Handle()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  const LPARAM press = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+  // Whatever the form's border: a dialog-style or borderless form is no popup around the dock.
+  for (TFormBorderStyle style : {bsSizeable, bsDialog, bsNone}) {
+    SCOPED_TRACE(int(style));
+    Form->SetBorderStyle(style);
+    EXPECT_EQ(MA_NOACTIVATE, Send(dock, WM_MOUSEACTIVATE, WPARAM(Form->Handle()), press));
+  }
+  // In a drop-down popup the dock leaves activation to it.
+  auto* popup = new TcxCustomPopupWindow(Form);
+  auto* inPopup = new TOpenDockControl(popup);
+  inPopup->SetParent(popup);
+  inPopup->SetBarManager(Manager);
+  inPopup->HandleNeeded();
+  EXPECT_NE(MA_NOACTIVATE, Send(inPopup, WM_MOUSEACTIVATE, WPARAM(popup->Handle()), press));
+  delete popup;
   dock->SetBarManager(nullptr);
-  EXPECT_NE(MA_NOACTIVATE, Send(dock, WM_MOUSEACTIVATE, WPARAM(Form->Handle()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  EXPECT_NE(MA_NOACTIVATE, Send(dock, WM_MOUSEACTIVATE, WPARAM(Form->Handle()), press));
 }
 
 TEST_F(BarDockMessages, ToolbarsOfARecreatedUserDockComeBack) {

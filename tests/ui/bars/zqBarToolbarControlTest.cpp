@@ -20,6 +20,7 @@
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
@@ -1570,6 +1571,53 @@ TEST_F(ToolbarWindow, GlyphsLetTheManagersOrTheDocksPictureShowThrough) {
   EXPECT_FALSE(transparent());
 }
 
+// Under the flat and Office 11 looks the main menu and a status bar keep the
+// button face, where the other toolbars take the look's own face.
+TEST_F(ToolbarWindow, TheMainMenuAndAStatusBarPaintTheButtonFaceInTheFlatAndOffice11Looks) {
+  ::Script().Structure = {cpIcon, cpText};
+  TzqBar* menu = NewBar(u"1.Menu", dsTop, {{u"File", 50, 20}, {u"Help", 60, 20}}, 0);
+  menu->SetIsMainMenu(true);
+  menu->SetWholeRow(true);
+  TzqBar* tools = NewBar(u"2.Toolbar", dsTop, {{u"Add", 60, 20}, {u"Convert", 90, 20}}, 1);
+  tools->SetWholeRow(true);
+  TzqBar* status = NewBar(u"Status", dsBottom, {{u"Ready", 60, 20}});
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  status->SetSizeGrip(true);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (auto [style, png] : {std::pair{bmsFlat, "bars-menu-status-face-flat.png"},
+                            std::pair{bmsOffice11, "bars-menu-status-face-office11.png"}}) {
+    SCOPED_TRACE(png);
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    for (TzqBar* b : {menu, tools, status})
+      RedrawWindow(Window(b)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    ASSERT_TRUE(Window(status)->IsStatusBar());
+    ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, png));
+    TzqBarPainter* painter = Window(tools)->GetPainter();
+    ASSERT_NE(face, BrushColor(painter->BarToolbarBrush(Window(tools))));
+    EXPECT_EQ(face, BrushColor(Window(menu)->GetToolbarBrush()));
+    EXPECT_EQ(face, BrushColor(Window(status)->GetToolbarBrush()));
+    EXPECT_EQ(BrushColor(painter->BarToolbarBrush(Window(tools))), BrushColor(Window(tools)->GetToolbarBrush()));
+    // What the screen shows past the last item of each bar.
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    auto after = [&](TzqBar* ABar) {
+      const TRect item = ItemRect(ABar, ABar->ItemLinks()->Count() - 1);
+      const TPoint at = Window(ABar)->ClientToScreen(TPoint{item.Right + 20, (item.Top + item.Bottom) / 2});
+      const uint32_t p = s->Pixels[size_t(at.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(at.X - s->Rect.Left)];
+      return COLORREF(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    };
+    // Office 11 lays its own gradient under the bars: there the brush shows
+    // only where items paint the bar's face around them.
+    if (style == bmsFlat) {
+      EXPECT_EQ(face, after(menu));
+      EXPECT_EQ(face, after(status));
+      EXPECT_EQ(BrushColor(Manager->FlatToolbarsBrush()), after(tools));
+    }
+  }
+}
+
 TEST_F(ToolbarWindow, AStatusBarShowsTheManagersBarPicture) {
   TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
   status->SetBorderStyle(bbsNone);
@@ -2797,4 +2845,125 @@ TEST_F(ToolbarWindow, APlaceInARowIsFoundByWhereItsWindowsStand) {
   const Integer y = Window(b)->Top() + 5;
   EXPECT_EQ(1, top->FindColAt(a->Row(), top->ClientToScreen(TPoint{left, y})));
   EXPECT_EQ(2, top->FindColAt(a->Row(), top->ClientToScreen(TPoint{left + 1, y})));
+}
+
+// A press on the frame of a floating toolbar closes the menu opened from it,
+// on a dialog-style or borderless form as on any other: only a drop-down
+// popup window around the toolbar keeps its chain open.
+TEST_F(ToolbarWindow, APressOnTheFrameOfAFloatingToolbarClosesItsMenuOnEveryForm) {
+  enum TWhere { wSizingEdge, wSystemCloseButton };
+  for (TFormBorderStyle style : {bsSizeable, bsDialog, bsNone})
+    for (TWhere where : {wSizingEdge, wSystemCloseButton}) {
+      SCOPED_TRACE(testing::Message() << "border " << int(style) << ", where " << int(where));
+      Form->SetBorderStyle(style);
+      // The base look leaves the close button to the system's non-client handling.
+      Manager->SetStyle(where == wSystemCloseButton ? bmsStandard : bmsFlat);
+      Application->ProcessMessages();
+      TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+      bar->SetAllowClose(true);
+      auto* file = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+      file->SetCaption(u"File");
+      auto* open = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      open->SetCaption(u"Open");
+      file->ItemLinks()->Add(open);
+      bar->ItemLinks()->Add(file);
+      Application->ProcessMessages();
+      TzqBarControl* w = Window(bar);
+      w->SetBounds(200, 150, w->Width(), w->Height());
+      Application->ProcessMessages();
+      auto menuOpen = [&] {
+        auto* m = dynamic_cast<TzqBarSubMenuControl*>(file->ItemLinks()->BarControl());
+        return m && m->HandleAllocated() && IsWindowVisible(m->Handle());
+      };
+      const TRect r = ItemRect(bar, 1);
+      qvClock::Advance(1'000'000);
+      MoveMouse(w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+      Application->ProcessMessages();
+      Drv->PressButton();
+      Application->ProcessMessages();
+      Drv->ReleaseButton();
+      Application->ProcessMessages();
+      ASSERT_TRUE(menuOpen());
+      ASSERT_TRUE(w->IsActive());
+      const TRect c = w->CloseButtonRect();
+      const TPoint at = where == wSizingEdge
+                            ? TPoint{w->Left() + 20, w->Top()}
+                            : TPoint{w->Left() + (c.Left + c.Right) / 2, w->Top() + (c.Top + c.Bottom) / 2};
+      qvClock::Advance(1'000'000);
+      MoveMouse(at);
+      Application->ProcessMessages();
+      ASSERT_EQ(where == wSizingEdge ? HTTOP : HTCLOSE, HitAt(w, at.X - w->Left(), at.Y - w->Top()));
+      // Seen while the press is held: the sizing or the close button's loop runs.
+      bool openWhileHeld = true, activeWhileHeld = true;
+      Play({[&] {
+              openWhileHeld = menuOpen();
+              activeWhileHeld = w->IsActive();
+              MoveMouse(TPoint{at.X - 100, at.Y + 100});
+            },
+            [&] { Drv->ReleaseButton(); }});
+      Drv->PressButton();
+      Application->ProcessMessages();
+      Drv->SetIdleHandler(nullptr);
+      EXPECT_FALSE(openWhileHeld);
+      EXPECT_FALSE(activeWhileHeld);
+      EXPECT_FALSE(menuOpen());
+      // Released away from the close button: the toolbar stays.
+      EXPECT_TRUE(bar->Visible());
+      delete bar;
+      delete file;
+      delete open;
+      Application->ProcessMessages();
+    }
+}
+
+// Menu mode shows over the form the toolbar works for, whatever its border;
+// a toolbar in a drop-down popup window leaves the windows' order alone and
+// keeps its chain open on a press on its frame.
+TEST_F(ToolbarWindow, MenuModeRaisesADialogOrBorderlessFormButNoPopupAroundTheToolbar) {
+  auto above = [](HWND AUpper, HWND ALower) {
+    for (HWND w = GetWindow(ALower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+      if (w == AUpper) return true;
+    return false;
+  };
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"File", 40, 20}, {u"Edit", 40, 20}});
+  auto* other = new TForm(nullptr);
+  other->SetBounds(500, 300, 300, 200);
+  for (TFormBorderStyle style : {bsDialog, bsNone}) {
+    SCOPED_TRACE(int(style));
+    Form->SetBorderStyle(style);
+    Application->ProcessMessages();
+    other->Show();
+    SetActiveWindow(other->Handle());
+    Application->ProcessMessages();
+    ASSERT_TRUE(above(other->Handle(), Form->Handle()));
+    TzqBarControl* w = Window(menu);
+    EXPECT_TRUE(w->HidesOnNonClientClick());
+    w->BarGetFocus(nullptr);
+    EXPECT_TRUE(above(Form->Handle(), other->Handle()));
+    w->SetIsActive(false);
+  }
+
+  auto* popup = new TcxCustomPopupWindow(Form);
+  popup->SetBounds(100, 100, 300, 80);
+  auto* dock = new TzqBarDockControl(popup);
+  dock->SetParent(popup);
+  dock->SetBarManager(Manager);
+  popup->Show();
+  TzqBar* inPopup = NewBar(u"Group", dsTop, {{u"Cut", 20, 20}}, 1);
+  inPopup->SetDockControl(dock);
+  Application->ProcessMessages();
+  TzqBarControl* g = Window(inPopup);
+  ASSERT_EQ(dock, g->Parent());
+  EXPECT_TRUE(g->IsInsidePopupWindow());
+  EXPECT_FALSE(g->HidesOnNonClientClick());
+  SetActiveWindow(other->Handle());
+  SetWindowPos(other->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Application->ProcessMessages();
+  ASSERT_TRUE(above(other->Handle(), Form->Handle()));
+  g->BarGetFocus(nullptr);
+  EXPECT_TRUE(above(other->Handle(), Form->Handle()));
+  g->SetIsActive(false);
+  delete inPopup;
+  delete popup;
+  delete other;
 }

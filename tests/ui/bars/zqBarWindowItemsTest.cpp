@@ -1092,3 +1092,32 @@ TEST_F(BarEdits, FocusHandedFromItemToItemSkipsTheFormsControlUntilTheEnd) {
     EXPECT_EQ(std::vector<std::string>{"focus"}, log);
   }
 }
+
+// The ribbon asks whether another bar's popup is open before it reacts to the
+// mouse: a menu with a dropped combo is one for every bar but itself, also
+// while the mouse rests on the combo.
+TEST_F(BarEdits, AMenuWithADroppedComboIsAnotherPopupForEveryOtherBar) {
+  TzqBarItemLink* inMenu = More->ItemLinks()->Add(Combo);
+  ClickAt(At(More, 10));
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(More->ItemLinks()->BarControl());
+  ASSERT_NE(nullptr, menu);
+  const TRect r = inMenu->ItemRect();
+  const TPoint arrow = menu->ClientToScreen(TPoint{r.Right - 5, (r.Top + r.Bottom) / 2});
+  ClickAt(arrow);
+  ASSERT_TRUE(inMenu->Control()->IsDroppedDown());
+  ASSERT_EQ(menu, zqBar::CurrentBarControl());
+  const TPoint below{arrow.X, arrow.Y + 200};
+  struct {
+    TCustomzqBarControl* Asking;
+    TPoint Cursor;
+    bool Expected;
+  } cases[] = {{Window(), arrow, true}, {Window(), below, true}, {menu, arrow, false}, {menu, below, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Asking == menu ? "menu" : "toolbar") << " at " << c.Cursor.Y);
+    Drv->MoveMouse(c.Cursor.X, c.Cursor.Y);
+    EXPECT_EQ(c.Expected, TCustomzqBarControl::IsOtherPopupActive(c.Asking, true));
+  }
+  // Without the cursor test a dropped item answers alone.
+  EXPECT_TRUE(TCustomzqBarControl::IsOtherPopupActive(menu, false));
+  Press(VK_ESCAPE);
+}
