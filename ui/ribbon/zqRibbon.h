@@ -803,7 +803,7 @@ class TzqRibbonPainter : public TzqRibbonPart {
   virtual void DrawRibbonTopFrameAreaSeparator(TcxCanvas* ACanvas);
   virtual void DrawQuickAccessToolbar(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsActive);
   virtual void DrawTabAreaBackground(TcxCanvas* ACanvas, const TRect& ABounds);
-  virtual void DrawTabScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool AHot, bool APressed, bool ALeft);
+  virtual void DrawTabScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft, bool APressed, bool AHot);
   virtual void DrawTabScrollButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft);
   virtual void DrawHelpButton(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState);
   virtual void DrawHelpButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState);
@@ -843,6 +843,9 @@ class TzqRibbonPainter : public TzqRibbonPart {
                        bool ACopyBackground);
   HICON GetFormIcon();
   bool IsFormZoomed() const;
+  // The ribbon's skin and view info, which the drawing reads.
+  TzqCustomRibbonSkin* ColorScheme() const;
+  TzqRibbonViewInfo* ViewInfo() const;
   // The glass test of a form as its data tells it.
   static bool IsGlassForm(const TzqRibbonFormData& AData);
 

@@ -216,8 +216,8 @@ void TzqRibbonTabScrollButtonFadingHelper::PrepareFadingImages(TcxBitmap*& AFade
   const TRect R = Ribbon()->ViewInfo()->TabsViewInfo()->GetScrollButtonBounds(FScrollButton);
   for (bool hot : {false, true}) {
     auto* image = new TcxBitmap32(R.Width(), R.Height(), true);
-    Ribbon()->Painter()->DrawTabScrollButton(image->cxCanvas(), TRect{0, 0, R.Width(), R.Height()}, hot, false,
-                                             FScrollButton == rsbLeft);
+    Ribbon()->Painter()->DrawTabScrollButton(image->cxCanvas(), TRect{0, 0, R.Width(), R.Height()},
+                                             FScrollButton == rsbLeft, false, hot);
     (hot ? AFadeInImage : AFadeOutImage) = image;
   }
 }

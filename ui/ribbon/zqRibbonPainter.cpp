@@ -26,7 +26,11 @@ Integer ScrollButtonState(bool AHot, bool APressed) { return APressed ? 4 : AHot
 
 // ---- the painter ------------------------------------------------------------------------------
 
-TzqCustomRibbonSkin* TzqRibbonPainter::Skin() const { return Ribbon()->ColorScheme(); }
+TzqCustomRibbonSkin* TzqRibbonPainter::ColorScheme() const { return Ribbon()->ColorScheme(); }
+
+TzqRibbonViewInfo* TzqRibbonPainter::ViewInfo() const { return Ribbon()->ViewInfo(); }
+
+TzqCustomRibbonSkin* TzqRibbonPainter::Skin() const { return ColorScheme(); }
 
 // The skin keeps the icon's margins and the glyph's size at 96 pixels per inch.
 TRect TzqRibbonPainter::GetApplicationButtonIconOffset() {
@@ -133,8 +137,8 @@ void TzqRibbonPainter::DrawTabAreaBackground(TcxCanvas* ACanvas, const TRect& AB
   ACanvas->RestoreClipRegion();
 }
 
-void TzqRibbonPainter::DrawTabScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool AHot, bool APressed,
-                                           bool ALeft) {
+void TzqRibbonPainter::DrawTabScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft, bool APressed,
+                                           bool AHot) {
   if (Skin())
     Skin()->DrawTabScrollButton(ACanvas->Handle(), ABounds, ALeft,
                                 zqRibbonPainterImpl::ScrollButtonState(AHot, APressed));
@@ -455,8 +459,9 @@ void TzqRibbonTabsViewInfo::DrawScrollButtons(TcxCanvas* ACanvas) {
     const TzqRibbonHitTest kind = b == rsbLeft ? rhtTabScrollLeft : rhtTabScrollRight;
     TzqRibbonTabScrollButtonFadingHelper* helper = FScrollButtonFadingHelpers[b].get();
     if (!helper || helper->IsEmpty() || !helper->DrawImage(ACanvas->Handle(), FScrollButtonBounds[b]))
-      painter->DrawTabScrollButton(ACanvas, FScrollButtonBounds[b], controller && controller->HotObject() == kind,
-                                   controller && controller->ScrollKind() == kind, b == rsbLeft);
+      painter->DrawTabScrollButton(ACanvas, FScrollButtonBounds[b], b == rsbLeft,
+                                   controller && controller->ScrollKind() == kind,
+                                   controller && controller->HotObject() == kind);
     painter->DrawTabScrollButtonGlyph(ACanvas, FScrollButtonBounds[b], b == rsbLeft);
     // The tabs scroll under the buttons.
     ACanvas->ExcludeClipRect(FScrollButtonBounds[b]);

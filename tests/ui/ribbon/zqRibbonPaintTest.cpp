@@ -188,6 +188,8 @@ namespace {
 
 class RibbonGroupsScrollButton : public RibbonPaint {};
 
+// The groups' and the tabs' scroll buttons take their arguments in one
+// order: the side, pressed, hot.
 TEST_F(RibbonGroupsScrollButton, PressedHotAndNormalBecomeTheSkinsStatesAndTheArrowIsBlack) {
   struct Case {
     bool Pressed, Hot;
@@ -195,21 +197,30 @@ TEST_F(RibbonGroupsScrollButton, PressedHotAndNormalBecomeTheSkinsStatesAndTheAr
   };
   const TRect R{0, 0, 13, 60};
   TzqCustomRibbonSkin* skin = Ribbon->ColorScheme();
-  for (const Case& c : {Case{false, false, 0}, Case{false, true, 2}, Case{true, false, 4}, Case{true, true, 4}}) {
-    for (bool left : {true, false}) {
-      SCOPED_TRACE(testing::Message() << c.Pressed << c.Hot << left);
-      TTestCanvas painted(13, 60, RGB(255, 0, 255)), expected(13, 60, RGB(255, 0, 255));
-      TCanvas canvas;
-      canvas.SetHandle(painted.DC);
-      TcxCanvas cx(&canvas);
-      Ribbon->Painter()->DrawGroupsScrollButton(&cx, R, left, c.Pressed, c.Hot);
-      canvas.SetHandle(nullptr);
-      skin->DrawGroupScrollButton(expected.DC, R, left, c.State);
-      for (int y = 0; y < 60; y += 3)
-        for (int x = 0; x < 13; x += 2)
-          ASSERT_EQ(GetPixel(expected.DC, x, y), GetPixel(painted.DC, x, y)) << x << "," << y;
+  EXPECT_EQ(Ribbon->Painter()->ColorScheme(), skin);
+  EXPECT_EQ(Ribbon->Painter()->ViewInfo(), Ribbon->ViewInfo());
+  for (bool tabs : {false, true})
+    for (const Case& c : {Case{false, false, 0}, Case{false, true, 2}, Case{true, false, 4}, Case{true, true, 4}}) {
+      for (bool left : {true, false}) {
+        SCOPED_TRACE(testing::Message() << tabs << c.Pressed << c.Hot << left);
+        TTestCanvas painted(13, 60, RGB(255, 0, 255)), expected(13, 60, RGB(255, 0, 255));
+        TCanvas canvas;
+        canvas.SetHandle(painted.DC);
+        TcxCanvas cx(&canvas);
+        if (tabs)
+          Ribbon->Painter()->DrawTabScrollButton(&cx, R, left, c.Pressed, c.Hot);
+        else
+          Ribbon->Painter()->DrawGroupsScrollButton(&cx, R, left, c.Pressed, c.Hot);
+        canvas.SetHandle(nullptr);
+        if (tabs)
+          skin->DrawTabScrollButton(expected.DC, R, left, c.State);
+        else
+          skin->DrawGroupScrollButton(expected.DC, R, left, c.State);
+        for (int y = 0; y < 60; y += 3)
+          for (int x = 0; x < 13; x += 2)
+            ASSERT_EQ(GetPixel(expected.DC, x, y), GetPixel(painted.DC, x, y)) << x << "," << y;
+      }
     }
-  }
   // The arrow: black, inside the button less 2 on each side and at the bottom.
   EXPECT_EQ((TRect{2, 0, 11, 58}), TzqRibbonPainter::GetGroupsScrollArrowBounds(R));
   TTestCanvas arrow(13, 60, RGB(255, 255, 255));
