@@ -470,6 +470,9 @@ HWND GetCapture();
 // the activation back. Modal windows nest.
 void BeginModalWindow(HWND modal);
 void EndModalWindow(HWND modal);
+// A modal window that its program made again while it is up (a changed
+// border) goes on as the modal one, above every other window.
+void ReplaceModalWindow(HWND oldWnd, HWND newWnd);
 // The innermost modal window that is up; null without one.
 HWND GetModalWindow();
 

@@ -68,6 +68,12 @@ void BringModalForward() {
   if (TWindowRec* t = Rec(target); t && t->Surface) Driver().BringForward(t->Surface);
 }
 
+void ModalWindowDestroyed(HWND wnd) {
+  auto& modals = Modals();
+  if (std::any_of(modals.begin(), modals.end(), [wnd](const TModalRec& m) { return m.Wnd == wnd; }))
+    PostMessage(nullptr, WM_NULL, 0, 0);
+}
+
 }  // namespace qvWm
 
 using namespace qvWm;
@@ -102,6 +108,15 @@ void EndModalWindow(HWND modal) {
     else
       SetPosInternal(r, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+}
+
+void ReplaceModalWindow(HWND oldWnd, HWND newWnd) {
+  auto& modals = Modals();
+  auto it = std::find_if(modals.begin(), modals.end(), [oldWnd](const TModalRec& m) { return m.Wnd == oldWnd; });
+  if (it == modals.end() || !Rec(newWnd)) return;
+  it->Wnd = newWnd;
+  it->MadeTopmost = false;
+  PlaceOnTop(*it);
 }
 
 HWND GetModalWindow() {

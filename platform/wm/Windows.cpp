@@ -689,6 +689,7 @@ BOOL DestroyWindow(HWND wnd) {
   SendDestroy(wnd);
   SendNcDestroy(wnd);
   UnlinkAndFree(wnd);
+  ModalWindowDestroyed(wnd);
   return TRUE;
 }
 

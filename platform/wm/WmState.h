@@ -215,6 +215,10 @@ void ActivateWindow(HWND wnd, WORD how);                 // how: WA_ACTIVE or WA
 void WindowGoingAway(TWindowRec* rec, bool destroying);  // hidden or destroyed: move focus, activation, capture
 void DeactivateApp();
 
+// A modal window destroyed under its loop (with the window that owned it):
+// the loop is woken to see it gone.
+void ModalWindowDestroyed(HWND wnd);
+
 // positions
 void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void ZOrderInsert(TWindowRec* rec, HWND insertAfter);
