@@ -340,10 +340,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, ModalAfterAWaitWindow, testing::ValuesIn(kWaitCas
 // window goes while the dialog is up (a wait window freed by its job's end),
 // the dialog's window goes with it. Its loop ends then as by a cancel, even
 // though the dialog would refuse to close: nothing of it is left to answer,
-// and the other windows, disabled for it, would stay so for good.
+// and the other windows, disabled for it, would stay so for good. The keys
+// go on to a window of the program: a form's to the main form, a message
+// box's to the topmost window, as when any active window goes.
 enum TOwnerGoes { ogReleased, ogByTimer, ogWhileTheLoopWaits };
 struct TOwnerCase {
   const char* Name;
+  TModalKind Kind;  // a form or a message box
   TOwnerGoes Goes;
 };
 
@@ -355,7 +358,7 @@ class ModalOwnerFreed : public ModalTest, public testing::WithParamInterface<TOw
   }
 };
 
-TEST_P(ModalOwnerFreed, EndsTheLoopAndGivesTheKeysBack) {
+TEST_P(ModalOwnerFreed, EndsTheLoopAndHandsTheKeysOn) {
   const TOwnerCase& c = GetParam();
   qvClock::Drive(true);
   Main.Form->SetFocus();
@@ -366,6 +369,7 @@ TEST_P(ModalOwnerFreed, EndsTheLoopAndGivesTheKeysBack) {
   owner->Show();
   Pump();
   ASSERT_EQ(GetActiveWindow(), owner->Handle());
+  const HWND ownerWnd = owner->Handle();
 
   TForm dialog(nullptr);
   dialog.SetPosition(poDesigned);
@@ -380,6 +384,7 @@ TEST_P(ModalOwnerFreed, EndsTheLoopAndGivesTheKeysBack) {
   Unstick = [&] {
     mayClose = true;
     dialog.SetModalResult(mrCancel);
+    PostMessage(GetModalWindow(), WM_CLOSE, 0, 0);
     PostMessage(nullptr, WM_NULL, 0, 0);
   };
   auto forget = ScopeExit([this] { Unstick = nullptr; });
@@ -393,8 +398,8 @@ TEST_P(ModalOwnerFreed, EndsTheLoopAndGivesTheKeysBack) {
     });
   }
   Script({[&] {
-    ASSERT_EQ(GetModalWindow(), dialog.Handle());
-    ASSERT_EQ(GetWindow(dialog.Handle(), GW_OWNER), owner->Handle());
+    ASSERT_NE(GetModalWindow(), nullptr);
+    ASSERT_EQ(GetWindow(GetModalWindow(), GW_OWNER), ownerWnd);
     switch (c.Goes) {
       case ogReleased: owner->Release(); break;
       case ogByTimer: qvClock::Advance(150'000); break;
@@ -403,20 +408,27 @@ TEST_P(ModalOwnerFreed, EndsTheLoopAndGivesTheKeysBack) {
       case ogWhileTheLoopWaits: delete owner; break;
     }
   }});
-  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  TEdit* keys = Main.Edit;
+  if (c.Kind == mkForm) {
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_EQ(dialog.ModalResult(), mrCancel);
+    EXPECT_FALSE(dialog.Visible());
+  } else {
+    EXPECT_EQ(MessageBox(ownerWnd, u"Conversion is currently in progress.", u"Information", MB_OKCANCEL), 0);
+    keys = OnTop.Edit;
+  }
   Drv->SetIdleHandler(nullptr);
   EXPECT_FALSE(Stuck);
-  EXPECT_EQ(dialog.ModalResult(), mrCancel);
-  EXPECT_FALSE(dialog.Visible());
   EXPECT_EQ(GetModalWindow(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(Main.Form->Handle()));
   EXPECT_TRUE(IsWindowEnabled(OnTop.Form->Handle()));
-  EXPECT_EQ(GetActiveWindow(), Main.Form->Handle());
-  EXPECT_EQ(Screen->ActiveCustomForm(), Main.Form);
+  EXPECT_EQ(GetActiveWindow(), GetParentForm(keys)->Handle());
+  EXPECT_EQ(Screen->ActiveCustomForm(), GetParentForm(keys));
   Drv->PressKey('X');
   Pump();
-  EXPECT_EQ(Main.Edit->Text(), u"x");
+  EXPECT_EQ(keys->Text(), u"x");
   EXPECT_EQ(Errors, std::vector<std::string>{});
+  if (c.Kind != mkForm) return;
 
   // and the dialog comes up modally again, with a window of its own
   mayClose = true;
@@ -431,9 +443,11 @@ TEST_P(ModalOwnerFreed, EndsTheLoopAndGivesTheKeysBack) {
 }
 
 const TOwnerCase kOwnerCases[] = {
-    {"Released", ogReleased},
-    {"FreedByATimer", ogByTimer},
-    {"FreedWhileTheLoopWaits", ogWhileTheLoopWaits},
+    {"FormOwnerReleased", mkForm, ogReleased},
+    {"FormOwnerFreedByATimer", mkForm, ogByTimer},
+    {"FormOwnerFreedWhileTheLoopWaits", mkForm, ogWhileTheLoopWaits},
+    {"BoxOwnerReleased", mkMessageBox, ogReleased},
+    {"BoxOwnerFreedWhileTheLoopWaits", mkMessageBox, ogWhileTheLoopWaits},
 };
 INSTANTIATE_TEST_SUITE_P(Ways, ModalOwnerFreed, testing::ValuesIn(kOwnerCases),
                          [](const testing::TestParamInfo<TOwnerCase>& i) { return std::string(i.param.Name); });
