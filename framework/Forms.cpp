@@ -433,6 +433,13 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (FAlphaBlend || FTransparentColor) ApplyLayered(this, FHandle);
+  // Made again while modal (a changed border): the new window holds the
+  // program as the old one did. A window made after the old one was taken
+  // away is not that: the loop ends for the lost one.
+  if (FModalWnd && *FModalWnd != FHandle && ControlState().Contains(csRecreating)) {
+    ReplaceModalWindow(*FModalWnd, FHandle);
+    *FModalWnd = FHandle;
+  }
 }
 
 void TCustomForm::ApplyPosition() {
@@ -555,10 +562,12 @@ Integer TCustomForm::ShowModal() {
   // the other windows of the program wait until the modal form is done; the
   // form is modal before it shows, so that it opens above all of them
   HandleNeeded();
-  const HWND modal = FHandle;
+  HWND modal = FHandle;
+  FModalWnd = &modal;
   BeginModalWindow(modal);
   Integer result = mrNone;
   auto finish = [&]() {
+    if (*alive) FModalWnd = nullptr;
     EndModalWindow(modal);
     // The window that was active may have been hidden, disabled or freed
     // while the form was up (a wait window that the form's own start-up
@@ -596,6 +605,14 @@ Integer TCustomForm::ShowModal() {
   do {
     Application->HandleMessage();
     if (!*alive) break;
+    if (!IsWindow(modal)) {
+      // The window went with the one that owned it (freed while this form
+      // was up): the form cannot be closed any more, by the user or by
+      // OnCloseQuery, and the other windows wait on it, so it ends as
+      // cancelled.
+      FModalResult = mrCancel;
+      break;
+    }
     if (Application->Terminated())
       FModalResult = mrCancel;
     else if (FModalResult != mrNone)

@@ -221,6 +221,9 @@ class TCustomForm : public TWinControl {
   Integer FHelpContext = 0;
   Integer FClientWidth = 0, FClientHeight = 0;
   TModalResult FModalResult = mrNone;
+  // While the modal loop runs: the loop's own note of the window it runs
+  // for, which outlives the form when the form is freed inside it.
+  HWND* FModalWnd = nullptr;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
   TPopupMode FPopupMode = pmNone;

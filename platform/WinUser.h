@@ -467,9 +467,13 @@ HWND GetCapture();
 // so that none takes mouse, keyboard or wheel input and a press on one brings
 // the modal window forward, and puts the modal window above every window of
 // the program. EndModalWindow enables again what it disabled; the caller gives
-// the activation back. Modal windows nest.
+// the activation back (a modal window destroyed while active, with its owner,
+// has it handed to the topmost window that can take it). Modal windows nest.
 void BeginModalWindow(HWND modal);
 void EndModalWindow(HWND modal);
+// A modal window that its program made again while it is up (a changed
+// border) goes on as the modal one, above every other window.
+void ReplaceModalWindow(HWND oldWnd, HWND newWnd);
 // The innermost modal window that is up; null without one.
 HWND GetModalWindow();
 

@@ -87,6 +87,15 @@ void DeactivateApp() {
   // the active window stays remembered so that coming back restores it
 }
 
+TWindowRec* NextToActivate(TWindowRec* going) {
+  TWindowRec* next = going ? Rec(going->Owner) : nullptr;
+  if (CanActivate(next)) return next;
+  const HWND wnd = going ? going->Handle : nullptr;
+  for (auto* w : S().Desktop->Children)
+    if (w != going && CanActivate(w) && !(w->Style & WS_MINIMIZE) && (!wnd || w->Owner != wnd)) return w;
+  return nullptr;
+}
+
 void WindowGoingAway(TWindowRec* rec, bool destroying) {
   auto& st = S();
   const HWND wnd = rec->Handle;
@@ -108,16 +117,7 @@ void WindowGoingAway(TWindowRec* rec, bool destroying) {
     return;
   }
   if (st.Active == wnd || (st.Focus && Within(wnd, st.Focus) && !st.Active)) {
-    // the owner takes over when it can, else the topmost window that can
-    TWindowRec* next = Rec(rec->Owner);
-    if (!CanActivate(next)) {
-      next = nullptr;
-      for (auto* w : st.Desktop->Children)
-        if (w != rec && CanActivate(w) && !(w->Style & WS_MINIMIZE) && w->Owner != wnd) {
-          next = w;
-          break;
-        }
-    }
+    TWindowRec* next = NextToActivate(rec);
     if (next && st.AppActive) {
       ActivateWindow(next->Handle, WA_ACTIVE);
     } else {

@@ -68,6 +68,14 @@ void BringModalForward() {
   if (TWindowRec* t = Rec(target); t && t->Surface) Driver().BringForward(t->Surface);
 }
 
+void ModalWindowDestroyed(HWND wnd, bool wasActive) {
+  auto& modals = Modals();
+  auto it = std::find_if(modals.begin(), modals.end(), [wnd](const TModalRec& m) { return m.Wnd == wnd; });
+  if (it == modals.end()) return;
+  it->ActivationLost = wasActive && !S().Active;
+  PostMessage(nullptr, WM_NULL, 0, 0);
+}
+
 }  // namespace qvWm
 
 using namespace qvWm;
@@ -94,6 +102,10 @@ void EndModalWindow(HWND modal) {
   modals.erase(std::next(it).base());
   for (auto w = rec.Disabled.rbegin(); w != rec.Disabled.rend(); ++w)
     if (Rec(*w)) EnableWindow(*w, TRUE);
+  // gone while active, with every other window disabled, it left the program
+  // with no active window: one takes over now, as from any window that goes
+  if (rec.ActivationLost && !Rec(modal) && !Rec(S().Active))
+    if (TWindowRec* next = NextToActivate(nullptr)) ActivateWindow(next->Handle, WA_ACTIVE);
   // a form shown modally again later starts in its own band: it leaves the
   // stay-on-top band as it goes, not while it still shows over the others
   if (TWindowRec* r = Rec(modal); r && rec.MadeTopmost) {
@@ -102,6 +114,15 @@ void EndModalWindow(HWND modal) {
     else
       SetPosInternal(r, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+}
+
+void ReplaceModalWindow(HWND oldWnd, HWND newWnd) {
+  auto& modals = Modals();
+  auto it = std::find_if(modals.begin(), modals.end(), [oldWnd](const TModalRec& m) { return m.Wnd == oldWnd; });
+  if (it == modals.end() || !Rec(newWnd)) return;
+  it->Wnd = newWnd;
+  it->MadeTopmost = false;
+  PlaceOnTop(*it);
 }
 
 HWND GetModalWindow() {

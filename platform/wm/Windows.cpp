@@ -683,12 +683,14 @@ BOOL DestroyWindow(HWND wnd) {
     SetPosInternal(rec, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     if ((rec = Rec(wnd)) == nullptr) return TRUE;
   }
+  const bool wasActive = S().Active == wnd;
   WindowGoingAway(rec, true);
   if ((rec = Rec(wnd)) == nullptr) return TRUE;
   MarkDestroying(rec);
   SendDestroy(wnd);
   SendNcDestroy(wnd);
   UnlinkAndFree(wnd);
+  ModalWindowDestroyed(wnd, wasActive);
   return TRUE;
 }
 

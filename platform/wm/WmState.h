@@ -107,7 +107,8 @@ struct TQueuedInput {
 struct TModalRec {
   HWND Wnd = nullptr;
   std::vector<HWND> Disabled;
-  bool MadeTopmost = false;  // put in the stay-on-top band to be above every window
+  bool MadeTopmost = false;     // put in the stay-on-top band to be above every window
+  bool ActivationLost = false;  // destroyed while active, with nobody to take over
 };
 
 struct TState {
@@ -213,7 +214,16 @@ LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam, int nesting = 
 // focus and activation
 void ActivateWindow(HWND wnd, WORD how);                 // how: WA_ACTIVE or WA_CLICKACTIVE; 0 deactivates the app
 void WindowGoingAway(TWindowRec* rec, bool destroying);  // hidden or destroyed: move focus, activation, capture
+// Who takes the activation from a window going away: its owner when it can,
+// else the topmost window that can (null going: just the topmost); null for none.
+TWindowRec* NextToActivate(TWindowRec* going);
 void DeactivateApp();
+
+// A modal window destroyed under its loop (with the window that owned it):
+// the loop is woken to see it gone. Destroyed while active, it took the
+// activation with it, since every other window was disabled; its end hands
+// it on.
+void ModalWindowDestroyed(HWND wnd, bool wasActive);
 
 // positions
 void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

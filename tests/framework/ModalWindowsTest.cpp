@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "framework/Dialogs.h"
 #include "framework/StdCtrls.h"
@@ -92,7 +93,10 @@ class ModalTest : public TFrameworkTest {
         Stuck = true;
         ADD_FAILURE() << "a modal window is still open after the last step";
       }
-      if (HWND active = GetActiveWindow()) PostMessage(active, WM_CLOSE, 0, 0);
+      if (Unstick)
+        Unstick();
+      else if (HWND active = GetActiveWindow())
+        PostMessage(active, WM_CLOSE, 0, 0);
       return false;
     });
   }
@@ -132,6 +136,8 @@ class ModalTest : public TFrameworkTest {
   std::vector<std::function<void()>> Steps;
   size_t Next = 0;
   bool Stuck = false;
+  // ends a loop that a close of the active window cannot end
+  std::function<void()> Unstick;
 };
 
 class ModalWindows : public ModalTest, public testing::WithParamInterface<TModalCase> {};
@@ -329,6 +335,174 @@ const TWaitCase kWaitCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Ways, ModalAfterAWaitWindow, testing::ValuesIn(kWaitCases),
                          [](const testing::TestParamInfo<TWaitCase>& i) { return std::string(i.param.Name); });
+
+// A dialog is owned by the window that was active as it came up; when that
+// window goes while the dialog is up (a wait window freed by its job's end),
+// the dialog's window goes with it. Its loop ends then as by a cancel, even
+// though the dialog would refuse to close: nothing of it is left to answer,
+// and the other windows, disabled for it, would stay so for good. The keys
+// go on to a window of the program: a form's to the main form, a message
+// box's to the topmost window, as when any active window goes.
+enum TOwnerGoes { ogReleased, ogByTimer, ogWhileTheLoopWaits };
+struct TOwnerCase {
+  const char* Name;
+  TModalKind Kind;  // a form or a message box
+  TOwnerGoes Goes;
+};
+
+class ModalOwnerFreed : public ModalTest, public testing::WithParamInterface<TOwnerCase> {
+ protected:
+  void TearDown() override {
+    qvClock::Drive(false);
+    ModalTest::TearDown();
+  }
+};
+
+TEST_P(ModalOwnerFreed, EndsTheLoopAndHandsTheKeysOn) {
+  const TOwnerCase& c = GetParam();
+  qvClock::Drive(true);
+  Main.Form->SetFocus();
+  Main.Edit->SetFocus();
+  TForm* owner = new TForm(Application);
+  owner->SetPosition(poDesigned);
+  owner->SetBounds(120, 150, 300, 300);
+  owner->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), owner->Handle());
+  const HWND ownerWnd = owner->Handle();
+
+  TForm dialog(nullptr);
+  dialog.SetPosition(poDesigned);
+  dialog.SetCaption(u"Dialog");
+  dialog.SetBounds(140, 200, 250, 150);
+  auto* ok = new TTestButton(&dialog);
+  ok->SetBounds(10, 10, 80, 25);
+  ok->SetParent(&dialog);
+  ok->SetModalResult(mrOk);
+  bool mayClose = false;
+  dialog.SetOnCloseQuery([&](TObject*, bool& canClose) { canClose = mayClose; });
+  Unstick = [&] {
+    mayClose = true;
+    dialog.SetModalResult(mrCancel);
+    PostMessage(GetModalWindow(), WM_CLOSE, 0, 0);
+    PostMessage(nullptr, WM_NULL, 0, 0);
+  };
+  auto forget = ScopeExit([this] { Unstick = nullptr; });
+  TTestTimer* timer = nullptr;
+  if (c.Goes == ogByTimer) {
+    timer = new TTestTimer(Main.Form);
+    timer->SetInterval(100);
+    timer->SetOnTimer([&](TObject*) {
+      timer->SetEnabled(false);
+      delete owner;
+    });
+  }
+  Script({[&] {
+    ASSERT_NE(GetModalWindow(), nullptr);
+    ASSERT_EQ(GetWindow(GetModalWindow(), GW_OWNER), ownerWnd);
+    switch (c.Goes) {
+      case ogReleased: owner->Release(); break;
+      case ogByTimer: qvClock::Advance(150'000); break;
+      // as a worker's call handed to the main thread frees it: no message
+      // of its own wakes the loop
+      case ogWhileTheLoopWaits: delete owner; break;
+    }
+  }});
+  TEdit* keys = Main.Edit;
+  if (c.Kind == mkForm) {
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_EQ(dialog.ModalResult(), mrCancel);
+    EXPECT_FALSE(dialog.Visible());
+  } else {
+    EXPECT_EQ(MessageBox(ownerWnd, u"Conversion is currently in progress.", u"Information", MB_OKCANCEL), 0);
+    keys = OnTop.Edit;
+  }
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_FALSE(Stuck);
+  EXPECT_EQ(GetModalWindow(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(Main.Form->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(OnTop.Form->Handle()));
+  EXPECT_EQ(GetActiveWindow(), GetParentForm(keys)->Handle());
+  EXPECT_EQ(Screen->ActiveCustomForm(), GetParentForm(keys));
+  Drv->PressKey('X');
+  Pump();
+  EXPECT_EQ(keys->Text(), u"x");
+  EXPECT_EQ(Errors, std::vector<std::string>{});
+  if (c.Kind != mkForm) return;
+
+  // and the dialog comes up modally again, with a window of its own
+  mayClose = true;
+  Script({[&] {
+    EXPECT_EQ(GetModalWindow(), dialog.Handle());
+    const TPoint p = ok->ClientToScreen({10, 10});
+    Drv->Click(p.X, p.Y);
+  }});
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_FALSE(Stuck);
+}
+
+const TOwnerCase kOwnerCases[] = {
+    {"FormOwnerReleased", mkForm, ogReleased},
+    {"FormOwnerFreedByATimer", mkForm, ogByTimer},
+    {"FormOwnerFreedWhileTheLoopWaits", mkForm, ogWhileTheLoopWaits},
+    {"BoxOwnerReleased", mkMessageBox, ogReleased},
+    {"BoxOwnerFreedWhileTheLoopWaits", mkMessageBox, ogWhileTheLoopWaits},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, ModalOwnerFreed, testing::ValuesIn(kOwnerCases),
+                         [](const testing::TestParamInfo<TOwnerCase>& i) { return std::string(i.param.Name); });
+
+// A dialog that makes its window again while it is up (its border changed)
+// is still the modal one: the other windows stay disabled, a press on one
+// brings the new window forward, above the stay-on-top one too, and the
+// dialog's own button ends it.
+TEST_F(ModalTest, RecreatedWindowStaysModal) {
+  Main.Form->SetFocus();
+  Main.Edit->SetFocus();
+  TForm dialog(nullptr);
+  dialog.SetPosition(poDesigned);
+  dialog.SetCaption(u"Dialog");
+  dialog.SetBounds(100, 250, 250, 150);
+  auto* ok = new TTestButton(&dialog);
+  ok->SetBounds(10, 10, 80, 25);
+  ok->SetParent(&dialog);
+  ok->SetModalResult(mrOk);
+  HWND first = nullptr;
+  Script({[&] {
+            first = dialog.Handle();
+            ASSERT_EQ(GetModalWindow(), first);
+            dialog.SetBorderStyle(bsDialog);
+            ASSERT_TRUE(dialog.HandleAllocated());
+            EXPECT_NE(dialog.Handle(), first);
+          },
+          [&] {
+            EXPECT_EQ(GetModalWindow(), dialog.Handle());
+            EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
+            EXPECT_FALSE(IsWindowEnabled(Main.Form->Handle()));
+            EXPECT_FALSE(IsWindowEnabled(OnTop.Form->Handle()));
+            SetWindowPos(Main.Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            UseEveryOther();
+          },
+          [&] {
+            EXPECT_EQ(TopWindow(), dialog.Handle());
+            EXPECT_EQ(GetActiveWindow(), dialog.Handle());
+            EXPECT_TRUE(Drv->SaveToPng(dialog.Handle(), "modal-recreated.png"));
+            const TPoint p = ok->ClientToScreen({10, 10});
+            Drv->Click(p.X, p.Y);
+          }});
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_FALSE(Stuck);
+  EXPECT_EQ(Log, std::vector<std::string>{});
+  EXPECT_EQ(Main.Edit->Text(), u"");
+  EXPECT_EQ(GetModalWindow(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(Main.Form->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(OnTop.Form->Handle()));
+  EXPECT_EQ(GetActiveWindow(), Main.Form->Handle());
+  Drv->PressKey('X');
+  Pump();
+  EXPECT_EQ(Main.Edit->Text(), u"x");
+}
 
 }  // namespace
 }  // namespace fwtest
