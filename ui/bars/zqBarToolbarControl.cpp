@@ -1292,8 +1292,7 @@ void TzqBarControl::RecentListChanged() {
 
 bool TzqBarControl::IsLocked() {
   bool locked = TzqBarDockedControl::IsLocked();
-  TzqBarManager* manager = BarManager();
-  if (locked && FBar && manager && manager->IsUpdateLocked()) FBar->FChanged = true;
+  if (locked && FBar) FBar->FChanged = true;
   return locked;
 }
 

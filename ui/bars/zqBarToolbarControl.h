@@ -138,7 +138,9 @@ class TzqBarDockedControl : public TCustomzqBarControl {
   virtual void LayoutCaptionButtons() {}
   // A caption button of the toolbar changed (nil: the collection); empty here.
   virtual void CaptionButtonsChanged(TzqBarCaptionButton* AButton) {}
-  // The window shows caption buttons of its toolbar (the caption text keeps clear of them).
+  // The window shows caption buttons of its toolbar (the caption text keeps
+  // clear of them). Named apart from the bar control's HasCaptionButtons (a
+  // close button or a mark), which the same name would override.
   virtual bool HasLinks();
   bool IsItemResizing() const { return FIsItemResizing; }
   // A press on the sizing edge of the selected edit resizes it instead of dragging it.
@@ -405,7 +407,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void CalcDrawingConsts() override;
   void RebuildBar(bool ARecreateControls) override;
   void RecentListChanged() override;
-  // Marks the toolbar changed while the manager's updates are locked.
+  // Marks the toolbar changed whenever it is locked (its own lock or the
+  // manager's), so that the manager's next unlock rebuilds it.
   bool IsLocked() override;
   // After a change of the manager's look (its painter).
   void ResetLook();

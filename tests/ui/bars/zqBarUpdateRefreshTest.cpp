@@ -101,6 +101,21 @@ TEST_F(UpdateRefresh, NestedLocksSwitchDrawingOffAndOnOnceAtTheOutermost) {
   for (TzqDockControl* d : docks) EXPECT_EQ(2u, Rec.Redraws[d].size());
 }
 
+// A toolbar whose own lock held back a rebuild is rebuilt by the manager's
+// next unlock.
+TEST_F(UpdateRefresh, ARebuildHeldBackByTheToolbarsOwnLockComesWithTheNextUnlock) {
+  Window(Extra)->BeginUpdate();
+  Extra->ItemLinks()->Add(NewButton(u"Three"));
+  Window(Extra)->RebuildBar(true);
+  Window(Extra)->EndUpdate();
+  EXPECT_TRUE(Extra->FChanged);
+  EXPECT_FALSE(Tools->FChanged);
+  Manager->BeginUpdate();
+  Manager->EndUpdate();
+  EXPECT_FALSE(Extra->FChanged);
+  ExpectControlsOfVisibleLinks(Extra);
+}
+
 TEST_F(UpdateRefresh, LinksChangedInsideABatchShowAtItsEndWithOneLayout) {
   Rec.Watch(Window(Extra));
   Rec.Watch(Window(Tools));
