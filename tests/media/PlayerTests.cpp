@@ -3342,6 +3342,8 @@ namespace {
 decltype(&::SDL_PushEvent) gRealPushEvent = nullptr;
 // An SDL whose queue had no room for the player's quit events.
 int SDLCALL PushAllButQuit(SDL_Event* AEvent) { return AEvent->type == FF_QUIT_EVENT ? -1 : gRealPushEvent(AEvent); }
+// An SDL whose queue takes no event of the player's at all.
+int SDLCALL PushNothing(SDL_Event*) { return -1; }
 
 }  // namespace
 
@@ -3447,6 +3449,25 @@ TEST_F(PlayerTest, APlayThreadWhoseQuitEventWasLostEndsAllTheSame) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900));
   EXPECT_TRUE(p.StopEvent.IsSet());
   p.SDL.SDL_PushEvent = gRealPushEvent;
+}
+
+// A play thread that gets no event at all is shut down by the waiting Stop
+// itself. The play thread's end then hands the host's thread the reset of
+// the settings before it posts its stop: the Stop serves it, and the stop is
+// delivered before the Stop returns.
+TEST_F(PlayerTest, AStopThatShutsThePlayDownItselfDeliversItsStopBeforeReturning) {
+  const std::string clip = ToneClip(3);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  p.SDL.SDL_PushEvent = &PushNothing;
+  std::vector<TPlayState> states;
+  player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  player->Stop(true);
+  EXPECT_TRUE(p.StopEvent.IsSet());
+  EXPECT_EQ(player->PlayState(), psStop);
+  EXPECT_EQ(states, (std::vector<TPlayState>{psPlay, psStop}));
+  player->OnState = nullptr;
 }
 
 // ---- the end of a player
