@@ -91,9 +91,8 @@ TCustomPlayer::~TCustomPlayer() {
     FFPlay::ServeMainThread();
   }
   if (gActivePlayer == this) gActivePlayer = nullptr;
-  delete FPriv->EventThread;
-  FPriv->EventThread = nullptr;
-  FPriv->ReapEventThreads(true);
+  // An open the stop above cancelled on another thread may have left one.
+  FPriv->FinishDeliveries();
   OnFileOpen = nullptr;
   OnPosition = nullptr;
   OnState = nullptr;
@@ -272,6 +271,7 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
       p.OpeningThread = 0;
       loading.End();
       p.OpenDone.SetEvent();
+      std::lock_guard threads(p.EventThreadsLock);
       p.EventThread = new TEventThread(this);
       p.EventThread->Start();
     }
@@ -411,7 +411,10 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
   // The Open winds down by itself; called from inside it (an event it
   // serves), there is nothing to wait for. Nor from a hook on one of the
   // session's threads: the open's own stop of its session waits for them.
-  if (AWaitForStop && p.OpeningThread != GetCurrentThreadId() && !p.OnSessionThread()) p.WaitForOpenDone();
+  if (AWaitForStop && p.OpeningThread != GetCurrentThreadId() && !p.OnSessionThread()) {
+    p.WaitForOpenDone();
+    p.FinishDeliveries();
+  }
 }
 
 void TCustomPlayer::StopSession(bool AWaitForStop) {
@@ -448,6 +451,8 @@ void TCustomPlayer::StopSession(bool AWaitForStop) {
     // The play thread is ending by itself: let it finish.
     p.WaitForStop();
   }
+  // The host may clear its handlers or free what they use once this returns.
+  if (AWaitForStop) p.FinishDeliveries();
 }
 
 // ---- seeking and pausing

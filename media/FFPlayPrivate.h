@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/SyncObjs.h"
@@ -357,9 +358,14 @@ struct TPlayerPrivate {
   bool RingEmpty = true;
   TPlayEventEntry Events[10];
 
+  // The event thread of the session and the ones let go: those told to hand
+  // over what the ring holds and end (a waiting Stop waits for them), and
+  // those let go while they delivered the event that stopped or opened the
+  // next file (they end once that delivery returns). Both are freed once they
+  // ended. Under EventThreadsLock: a handler on an event thread opens and
+  // stops too.
+  std::mutex EventThreadsLock;
   TEventThread* EventThread = nullptr;
-  // Event threads let go while they delivered the event that opened the next
-  // file: they end once that delivery returns, and are freed afterwards.
   std::vector<TEventThread*> RetiredEventThreads;
   TPlayThread* PlayThread = nullptr;
   TMutex DataLock;
@@ -378,15 +384,22 @@ struct TPlayerPrivate {
   void PostPlayEvent(const TPlayEventEntry& AEntry);
   bool TakePlayEvent(TPlayEventEntry& AEntry);
   void EventLoop();
-  // Lets the event thread of the last session hand its last events (its
-  // stop among them) to the host, ends it and empties the ring, so that the
-  // next session's thread starts with its own events only. Opened from
-  // inside one of this player's events, the thread delivering it cannot be
-  // waited for: it is told to end and retired instead.
+  // A waiting Stop's end: once it returns no event of the sessions stopped
+  // so far is being delivered or will be. The event threads hand what the
+  // ring holds (a stop among it) to the host and end, and the ones let go
+  // before end too; the wait serves the host's thread. Called from inside
+  // one of this player's deliveries it waits for none (a thread delivering
+  // may be waiting for this very call, or for a Stop that waits for it):
+  // the event threads are told to end, what they did not begin to deliver
+  // is dropped, the host having stopped the file itself.
+  void FinishDeliveries();
+  // FinishDeliveries, then empties the ring, so that the next session's
+  // thread starts with its own events only.
   void EndEventThread();
-  // Frees the retired event threads that ended; AWait waits for all of them.
+  // Frees the event threads let go that ended; AWait waits for all of them.
   void ReapEventThreads(bool AWait);
-  // True on a thread that is delivering one of this player's events.
+  // True on a thread that is delivering one of this player's events, also
+  // under the delivery of another player's.
   bool InsideEvent() const;
   // True on one of the session's own threads (the read thread, the video
   // thread, the audio callback), where the host's hooks run. The session's
@@ -486,18 +499,22 @@ class TPlayThread : public TThread {
   TCustomPlayer* FOwner;
 };
 
-// Delivers position and state events to the host.
+// Delivers position and state events to the host. Once terminated it
+// delivers nothing it has not begun to.
 class TEventThread : public TThread {
   QV_CLASS(TEventThread, TThread)
  public:
   explicit TEventThread(TCustomPlayer* AOwner) : FOwner(AOwner) {}
   ~TEventThread() override { TerminateAndWait(); }
+  // Hands over what the ring holds, then ends instead of waiting for more.
+  void Drain();
 
  protected:
   void Execute() override;
 
  private:
   TCustomPlayer* FOwner;
+  std::atomic<bool> FDraining{false};
 };
 
 namespace FFPlay {

@@ -148,11 +148,27 @@ void TPlayerPrivate::SetPlayState(TPlayState AState) {
 }
 
 namespace {
-// The player whose event this thread is delivering, if any.
-thread_local const TPlayerPrivate* tDelivering = nullptr;
+// The deliveries under way on this thread, innermost first: a handler may
+// serve the host's thread, which delivers the event of another thread, or of
+// another player, inside it.
+struct TDelivering {
+  TDelivering(const TPlayerPrivate* AP, TEventThread* AThread) : P(AP), Thread(AThread), Outer(tTop) { tTop = this; }
+  ~TDelivering() { tTop = Outer; }
+  TDelivering(const TDelivering&) = delete;
+  TDelivering& operator=(const TDelivering&) = delete;
+  const TPlayerPrivate* P;
+  TEventThread* Thread;
+  TDelivering* Outer;
+  static thread_local TDelivering* tTop;
+};
+thread_local TDelivering* TDelivering::tTop = nullptr;
 }  // namespace
 
-bool TPlayerPrivate::InsideEvent() const { return tDelivering == this; }
+bool TPlayerPrivate::InsideEvent() const {
+  for (const TDelivering* d = TDelivering::tTop; d; d = d->Outer)
+    if (d->P == this) return true;
+  return false;
+}
 
 namespace {
 // The player whose session runs this thread, if any, and the type of the
@@ -178,6 +194,11 @@ bool TPlayerPrivate::OnStreamThread(Integer AMediaType) const {
   return OnSessionThread() && tSessionStreamType == AMediaType;
 }
 
+void TEventThread::Drain() {
+  FDraining = true;
+  FOwner->Priv().RingEvent.SetEvent();
+}
+
 void TEventThread::Execute() {
   TPlayerPrivate& p = FOwner->Priv();
   TCustomPlayer* player = FOwner;
@@ -186,11 +207,10 @@ void TEventThread::Execute() {
     if (p.TakePlayEvent(e)) {
       bool leave = false;
       auto deliver = [&] {
-        struct TDelivering {
-          explicit TDelivering(const TPlayerPrivate* AP) : Outer(tDelivering) { tDelivering = AP; }
-          ~TDelivering() { tDelivering = Outer; }
-          const TPlayerPrivate* Outer;
-        } delivering(&p);
+        // Handed to the host's thread, the call may run after the thread
+        // was told to end: what was not begun is dropped then.
+        if (Terminated()) return;
+        TDelivering delivering(&p, this);
         // The host is going: not even its stop is announced to it.
         if (p.Closing) return;
         if (e.Kind == 1) {
@@ -211,36 +231,43 @@ void TEventThread::Execute() {
       if (leave) break;
       continue;
     }
-    while (!Terminated() && p.RingEvent.WaitFor(100) == wrTimeout) {
+    if (FDraining) break;
+    while (!Terminated() && !FDraining && p.RingEvent.WaitFor(100) == wrTimeout) {
     }
   }
   Terminate();
 }
 
-void TPlayerPrivate::EndEventThread() {
-  ReapEventThreads(false);
-  if (EventThread && InsideEvent()) {
-    // The host opens from inside an event: the thread delivering it waits
-    // for this very call (or is this thread). It ends as the delivery
-    // returns, without taking the next session's events; the last
-    // session's stop is not delivered, the host having moved on.
-    EventThread->Terminate();
-    RetiredEventThreads.push_back(EventThread);
-    EventThread = nullptr;
-  }
-  if (EventThread) {
-    // It leaves by itself once it handed over the stop; the wait has an end
-    // all the same.
-    const bool serving = GetCurrentThreadId() == MainThreadID();
-    for (Integer i = 0; i < 200 && !EventThread->Finished(); ++i) {
-      if (serving)
-        CheckSynchronize(10);
-      else
-        Sleep(10);
+void TPlayerPrivate::FinishDeliveries() {
+  if (InsideEvent()) {
+    {
+      std::lock_guard guard(EventThreadsLock);
+      // The threads whose deliveries this one is inside end as those
+      // return; the session's thread drops what it holds.
+      for (const TDelivering* d = TDelivering::tTop; d; d = d->Outer)
+        if (d->P == this) d->Thread->Terminate();
+      if (EventThread) {
+        EventThread->Terminate();
+        RetiredEventThreads.push_back(EventThread);
+        EventThread = nullptr;
+      }
     }
-    delete EventThread;
-    EventThread = nullptr;
+    ReapEventThreads(false);
+    return;
   }
+  {
+    std::lock_guard guard(EventThreadsLock);
+    if (EventThread) {
+      EventThread->Drain();
+      RetiredEventThreads.push_back(EventThread);
+      EventThread = nullptr;
+    }
+  }
+  ReapEventThreads(true);
+}
+
+void TPlayerPrivate::EndEventThread() {
+  FinishDeliveries();
   std::lock_guard guard(RingLock);
   Header = Tailer = 0;
   RingEmpty = true;
@@ -249,21 +276,30 @@ void TPlayerPrivate::EndEventThread() {
 
 void TPlayerPrivate::ReapEventThreads(bool AWait) {
   const bool serving = GetCurrentThreadId() == MainThreadID();
-  for (auto it = RetiredEventThreads.begin(); it != RetiredEventThreads.end();) {
-    TEventThread* thread = *it;
-    if (AWait)
-      while (!thread->Finished()) {
-        if (serving)
-          CheckSynchronize(10);
-        else
-          Sleep(10);
+  for (;;) {
+    std::vector<TEventThread*> ended;
+    bool running = false;
+    {
+      // Freed by whoever finds them ended, outside the lock; a thread in the
+      // list is never freed while another waits for it.
+      std::lock_guard guard(EventThreadsLock);
+      auto& list = RetiredEventThreads;
+      for (auto it = list.begin(); it != list.end();) {
+        if ((*it)->Finished()) {
+          ended.push_back(*it);
+          it = list.erase(it);
+        } else {
+          running = true;
+          ++it;
+        }
       }
-    if (!thread->Finished()) {
-      ++it;
-      continue;
     }
-    delete thread;
-    it = RetiredEventThreads.erase(it);
+    for (TEventThread* thread : ended) delete thread;
+    if (!AWait || !running) return;
+    if (serving)
+      CheckSynchronize(1);
+    else
+      Sleep(1);
   }
 }
 
@@ -363,8 +399,9 @@ void TPlayerPrivate::WaitForStop() {
     FFPlay::DoExit(Owner);
     hold.unlock();
     // With SDL shut down the play thread's wait returns at once and the
-    // thread ends; it is not left to shut down the next file's SDL.
-    StopEvent.WaitFor(2000);
+    // thread ends; it is not left to shut down the next file's SDL. Its end
+    // hands this thread the reset of the settings before it tells its stop.
+    for (Integer i = 0; i < 200 && StopEvent.WaitFor(10) != wrSignaled; ++i) FFPlay::ServeMainThread();
     return;
   }
 }

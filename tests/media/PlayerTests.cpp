@@ -3209,15 +3209,112 @@ TEST_F(PlayerTest, OpeningTheNextClipAtTheEndPlaysThreeClipsInARow) {
     };
     const bool first = player->Open(UTF8ToString(clips[0]));
     EXPECT_TRUE(first) << StringToUTF8(player->LastErrMsg());
-    // The handler of a clip's end returns from the next one's Open after
-    // the last clip's end was handled on another event thread: done when
-    // every handler has returned. Only the player's end waits for its event
-    // threads; a handler taken from it while they run races their calls.
-    const bool done = first && WaitUntil([&] { return left == clips.size(); }, 20000);
-    player.reset();
+    const bool done = first && WaitUntil([&] { return ends == clips.size(); }, 20000);
+    // The handlers of the earlier ends may still be returning from the
+    // next clip's Open on the event threads let go: the stop waits for them,
+    // and the handler may go once it returned.
+    player->Stop(true);
+    EXPECT_EQ(left, ends);
+    player->OnState = nullptr;
+    p.OnSessionPlaying = nullptr;
     ASSERT_TRUE(done);
     EXPECT_EQ(ended, clips);
     EXPECT_EQ(opened, (std::vector<bool>{true, true}));
+  }
+}
+
+// A waiting Stop returns once the deliveries of the play it ends are over,
+// with the events on the player's own event thread: the handler still
+// running there, or on the thread let go as the handler opened the next
+// file, finishes first; the stop is handed over before the return, and
+// nothing comes after it. Once the play has ended the handler hands the
+// host's thread three calls, more than a Stop that does not wait for it
+// serves after that end.
+TEST_F(PlayerTest, AWaitingStopReturnsOnceTheDeliveriesOfItsPlayAreOver) {
+  const std::string firstClip = ToneClip(3, "first.wav"), secondClip = ToneClip(3, "second.wav");
+  for (bool openFirst : {false, true}) {
+    SCOPED_TRACE(openFirst);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(false);
+    TPlayerPrivate& p = player->Priv();
+    std::mutex lock;
+    std::vector<TPlayState> states;
+    std::atomic<bool> taken{false}, entered{false}, stopAsked{false}, handed{false}, returned{false};
+    std::atomic<int> late{0}, served{0};
+    bool opened = false;
+    player->OnPosition = [&](TObject*, Int64) { late += returned ? 1 : 0; };
+    player->OnState = [&](TObject*, TPlayState s) {
+      late += returned ? 1 : 0;
+      {
+        std::lock_guard guard(lock);
+        states.push_back(s);
+      }
+      if (s != psPlay || taken.exchange(true)) return;
+      if (openFirst) opened = player->Open(UTF8ToString(secondClip));
+      entered = true;
+      // Until the play the host stops has ended (bounded, should it never).
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!(stopAsked && p.StopEvent.IsSet()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (int i = 0; i < 3; ++i) TThread::Synchronize(nullptr, [&] { ++served; });
+      handed = true;
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(firstClip))) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return entered.load(); }));
+    stopAsked = true;
+    player->Stop(true);
+    returned = true;
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(served, 3);
+    EXPECT_EQ(opened, openFirst);
+    {
+      std::lock_guard guard(lock);
+      // The first play's stop went with the handler's open of the next file.
+      ASSERT_FALSE(states.empty());
+      EXPECT_EQ(states.back(), psStop);
+      EXPECT_EQ(std::count(states.begin(), states.end(), psStop), 1);
+    }
+    // No thread is left that could deliver.
+    EXPECT_EQ(p.EventThread, nullptr);
+    EXPECT_TRUE(p.RetiredEventThreads.empty());
+    // (A Stop that did not wait lets the handler finish before the end.)
+    WaitUntil([&] { return handed.load(); });
+    player.reset();
+    EXPECT_EQ(late, 0);
+  }
+}
+
+// The other side: a handler that stops and waits returns, on the host's
+// thread (where the delivery waits for it) and on the event thread (which
+// is the one delivering); what was not delivered yet is not afterwards.
+TEST_F(PlayerTest, AWaitingStopFromInsideAHandlerReturns) {
+  const std::string clip = ToneClip(3);
+  for (bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(mainThread);
+    std::atomic<bool> returned{false};
+    std::atomic<int> late{0};
+    std::vector<TPlayState> states;
+    player->OnPosition = [&](TObject*, Int64) { late += returned ? 1 : 0; };
+    player->OnState = [&](TObject*, TPlayState s) {
+      late += returned ? 1 : 0;
+      states.push_back(s);
+      if (s != psPlay) return;
+      player->Stop(true);
+      EXPECT_EQ(player->PlayState(), psStop);
+      EXPECT_EQ(player->Priv().VideoState, nullptr);
+      returned = true;
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return returned.load(); }));
+    // A waiting Stop from outside finds nothing left to hand over.
+    player->Stop(true);
+    EXPECT_EQ(player->Priv().EventThread, nullptr);
+    EXPECT_TRUE(player->Priv().RetiredEventThreads.empty());
+    player.reset();
+    EXPECT_EQ(states, std::vector<TPlayState>{psPlay});
+    EXPECT_EQ(late, 0);
   }
 }
 
@@ -3245,6 +3342,8 @@ namespace {
 decltype(&::SDL_PushEvent) gRealPushEvent = nullptr;
 // An SDL whose queue had no room for the player's quit events.
 int SDLCALL PushAllButQuit(SDL_Event* AEvent) { return AEvent->type == FF_QUIT_EVENT ? -1 : gRealPushEvent(AEvent); }
+// An SDL whose queue takes no event of the player's at all.
+int SDLCALL PushNothing(SDL_Event*) { return -1; }
 
 }  // namespace
 
@@ -3350,6 +3449,25 @@ TEST_F(PlayerTest, APlayThreadWhoseQuitEventWasLostEndsAllTheSame) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900));
   EXPECT_TRUE(p.StopEvent.IsSet());
   p.SDL.SDL_PushEvent = gRealPushEvent;
+}
+
+// A play thread that gets no event at all is shut down by the waiting Stop
+// itself. The play thread's end then hands the host's thread the reset of
+// the settings before it posts its stop: the Stop serves it, and the stop is
+// delivered before the Stop returns.
+TEST_F(PlayerTest, AStopThatShutsThePlayDownItselfDeliversItsStopBeforeReturning) {
+  const std::string clip = ToneClip(3);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  p.SDL.SDL_PushEvent = &PushNothing;
+  std::vector<TPlayState> states;
+  player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  player->Stop(true);
+  EXPECT_TRUE(p.StopEvent.IsSet());
+  EXPECT_EQ(player->PlayState(), psStop);
+  EXPECT_EQ(states, (std::vector<TPlayState>{psPlay, psStop}));
+  player->OnState = nullptr;
 }
 
 // ---- the end of a player
