@@ -221,6 +221,8 @@ class TFFDecoder : public TCustomDecoder {
   void CountStreams() override;
 
  private:
+  // Lets the tests look at what the decoder keeps to itself.
+  friend struct TDecoderProbe;
   bool CheckOwnFile();
   AVStream* ChooseVideoStream(Integer AIndex);
   AVStream* ChooseAudioStream(Integer AIndex);

@@ -552,7 +552,7 @@ const TDIBInfo* TFFDecoder::GetBitmapPtr() {
     Report(llError, u"picture not ready, please decode first");
     return nullptr;
   }
-  if (!FFormatConv->PictureToRGB(&FPicture.Picture, FPicture.PixFmt, true, FPicture.Height, FPicture.Width)) {
+  if (!FFormatConv->PictureToRGB(&FPicture.Picture, FPicture.PixFmt, false, FPicture.Height, FPicture.Width)) {
     Report(llError, FFormatConv->LastErrMsg());
     return nullptr;
   }
@@ -672,9 +672,9 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       }
     }
     int got;
-    Int64 decoded = 0;
+    Int64 decoded = 0, decoderTime = NoPts;
     while ((got = FFAPI::avcodec_receive_frame(FAudioCodec, frame.F)) == 0) {
-      if (!any && dts == NoPts && pts == NoPts) pts = frame.F->pts;
+      if (!any) decoderTime = frame.F->pts;
       const int bi = FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame.F->format));
       decoded += Int64(frame.F->nb_samples) * frame.F->ch_layout.nb_channels * std::max(bi, 0);
       const bool ok = ConvertAudio(frame.F);
@@ -686,6 +686,21 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       FFLog::FFLogger()->Log(this, llDebug,
                              Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
                                     {st->index, dts, pts, flags, decoded}));
+    // At the end the resampler still holds the last samples its filter
+    // needed to look ahead for: the end of the sound, out as a last block.
+    // It is made again for any later sound, as a drained one is spent.
+    if (FEOFpkt && got == AVERROR_EOF && !any && FAudioResampler) {
+      const int room = FFAPI::swr_get_out_samples(FAudioResampler, 0);
+      const Integer frameBytes =
+          FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(FDesireAudioSampleFormat)) * FDesireAudioChannels;
+      if (room > 0 && frameBytes > 0) {
+        FResampledAudioBuffer.resize(static_cast<size_t>(room) * frameBytes);
+        uint8_t* out = FResampledAudioBuffer.data();
+        const int done = FFAPI::swr_convert(FAudioResampler, &out, room, nullptr, 0);
+        if (done > 0) FWaveInfo.Size = done * frameBytes;
+      }
+      FreeResampler();
+    }
     if (FWaveInfo.Size > 0) {
       const Integer bo = FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(FDesireAudioSampleFormat));
       FWaveInfo.Channels = FDesireAudioChannels;
@@ -693,7 +708,11 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       FWaveInfo.SampleFormat = FDesireAudioSampleFormat;
       FWaveInfo.BytesPerSample = bo;
       FWaveInfo.BytesPerSecond = bo * FDesireAudioSampleRate * FDesireAudioChannels;
-      Int64 t = dts != NoPts ? dts : pts;
+      // A block whose packet had no time (every block out of the final flush
+      // among them) takes the time the decoder carried with its sound from
+      // the packet it came of: a true time that lets a caller place the
+      // sound. The original values stay the packet's own.
+      Int64 t = dts != NoPts ? dts : pts != NoPts ? pts : decoderTime;
       if (t != NoPts) {
         if (st->start_time != NoPts) t -= st->start_time;
         FWaveInfo.PTS = FFAPI::av_rescale_q(t, st->time_base, Microseconds);

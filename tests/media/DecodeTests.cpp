@@ -17,6 +17,10 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
+struct TDecoderProbe {
+  static TBitmap* ConverterBitmap(const TFFDecoder& D) { return D.FFormatConv->Bitmap(); }
+};
+
 namespace {
 
 class DecodeTest : public ::testing::Test {
@@ -94,6 +98,45 @@ TEST_F(DecodeTest, APalettePictureKeepsItsColours) {
   TBitmap bmp;
   ASSERT_TRUE(d.CopyToBitmap(&bmp)) << S(d.LastErrMsg());
   EXPECT_EQ(bmp.Canvas()->Pixels(5, 3), expected);
+}
+
+// The description of the ready picture's pixels is made without the copy
+// into the converter's bitmap: that keeps the picture last copied out.
+TEST_F(DecodeTest, TheBitmapPointerDescribesThePicturesPixelsWithoutTheBitmapCopy) {
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.AudioCodec.clear();
+  const std::string in = Clip("dib.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  EXPECT_EQ(d.GetBitmapPtr(), nullptr);
+  EXPECT_EQ(S(d.LastErrMsg()), "picture not ready, please decode first");
+  const size_t rowBytes = 64 * 3;
+  auto rowsOf = [&](TBitmap* ABitmap) {
+    std::string rows;
+    for (Integer y = 0; y < ABitmap->Height(); ++y)
+      rows.append(static_cast<const char*>(ABitmap->ScanLine(y)), rowBytes);
+    return rows;
+  };
+  ASSERT_TRUE(d.Decode());
+  TBitmap first;
+  ASSERT_TRUE(d.CopyToBitmap(&first));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(d.Decode());
+  const TDIBInfo* dib = d.GetBitmapPtr();
+  ASSERT_NE(dib, nullptr) << S(d.LastErrMsg());
+  EXPECT_EQ(dib->bmWidth, 64);
+  EXPECT_EQ(dib->bmHeight, 48);
+  EXPECT_EQ(dib->bmPlanes, 1);
+  EXPECT_EQ(dib->bmBitsPixel, 24);
+  ASSERT_GE(size_t(dib->bmWidthBytes), rowBytes);
+  std::string described;
+  for (Integer y = 0; y < dib->bmHeight; ++y)
+    described.append(static_cast<const char*>(dib->bmBits) + size_t(y) * dib->bmWidthBytes, rowBytes);
+  // Strings of pixels: compared as a whole, not printed.
+  EXPECT_TRUE(rowsOf(TDecoderProbe::ConverterBitmap(d)) == rowsOf(&first)) << "the bitmap was written";
+  TBitmap later;
+  ASSERT_TRUE(d.CopyToBitmap(&later));
+  EXPECT_TRUE(rowsOf(&later) == described) << "not the picture's pixels";
+  EXPECT_TRUE(described != rowsOf(&first)) << "the pictures do not differ";
 }
 
 TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
@@ -668,6 +711,127 @@ TEST_F(DecodeTest, ASoundBlocksLogLineCarriesItsDecodedSize) {
   const std::string size = ", samples data size=" + std::to_string(decoded);
   EXPECT_EQ(lines[0], "pkt.st_idx=0, dts=0, pts=0, flags=1" + size);
   EXPECT_EQ(lines[1], "pkt.st_idx=0, dts=24, pts=24, flags=1" + size);
+}
+
+// Stands in for the reading of packets: from the given one on, the audio
+// packets come without times, as from a stream that carries none.
+class TUntimedSound {
+ public:
+  explicit TUntimedSound(int AFrom) {
+    sFrom = AFrom;
+    sPackets = 0;
+    sRead = FFAPI::av_read_frame;
+    FFAPI::av_read_frame = [](AVFormatContext* s, AVPacket* pkt) {
+      const int ret = sRead(s, pkt);
+      if (ret == 0 && s->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && sPackets++ >= sFrom)
+        pkt->pts = pkt->dts = AV_NOPTS_VALUE;
+      return ret;
+    };
+  }
+  ~TUntimedSound() { FFAPI::av_read_frame = sRead; }
+
+ private:
+  static inline decltype(FFAPI::av_read_frame) sRead = nullptr;
+  static inline int sFrom = 0, sPackets = 0;
+};
+
+// Stands in for an audio decoder with a delay: each block of sound comes
+// out with the next packet, the last one out of the final flush.
+class TDelayedSound {
+ public:
+  TDelayedSound() {
+    sHeld = FFAPI::av_frame_alloc();
+    sHolding = false;
+    sReceive = FFAPI::avcodec_receive_frame;
+    FFAPI::avcodec_receive_frame = [](AVCodecContext* c, AVFrame* f) {
+      if (c->codec_type != AVMEDIA_TYPE_AUDIO) return sReceive(c, f);
+      const int ret = sReceive(c, f);
+      if (ret == 0) {
+        if (!sHolding) {
+          FFAPI::av_frame_move_ref(sHeld, f);
+          sHolding = true;
+          return AVERROR(EAGAIN);
+        }
+        AVFrame* next = FFAPI::av_frame_alloc();
+        FFAPI::av_frame_move_ref(next, f);
+        FFAPI::av_frame_move_ref(f, sHeld);
+        FFAPI::av_frame_move_ref(sHeld, next);
+        FFAPI::av_frame_free(&next);
+        return 0;
+      }
+      if (ret == AVERROR_EOF && sHolding) {
+        FFAPI::av_frame_move_ref(f, sHeld);
+        sHolding = false;
+        return 0;
+      }
+      return ret;
+    };
+  }
+  ~TDelayedSound() {
+    FFAPI::avcodec_receive_frame = sReceive;
+    FFAPI::av_frame_free(&sHeld);
+  }
+
+ private:
+  static inline decltype(FFAPI::avcodec_receive_frame) sReceive = nullptr;
+  static inline AVFrame* sHeld = nullptr;
+  static inline bool sHolding = false;
+};
+
+// A block's original times are its packet's, unknown when the packet had
+// none; its time is the packet's, else the one the decoder carried with
+// the sound from an earlier packet, else unknown.
+TEST_F(DecodeTest, ABlockWithoutPacketTimesTakesTheDecodersTimeAndNoOriginals) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  const std::string in = Clip("delayed.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  std::vector<TWaveInfo> blocks;
+  {
+    TDelayedSound delayed;
+    TUntimedSound untimed(3);
+    while (d.DecodeAudio()) {
+      blocks.push_back(d.WaveInfo());
+      blocks.back().Buffer = nullptr;
+    }
+  }
+  EXPECT_TRUE(d.Eof());
+  ASSERT_GE(blocks.size(), 5u);
+  // Block i comes with packet i + 1 and holds the sound of packet i.
+  EXPECT_EQ(blocks[0].OriginalPTS, 24);
+  EXPECT_EQ(blocks[0].PTS, 24000);
+  EXPECT_EQ(blocks[1].OriginalDTS, 48);
+  EXPECT_EQ(blocks[1].OriginalPTS, 48);
+  for (size_t i = 2; i < blocks.size(); ++i) {
+    EXPECT_EQ(blocks[i].OriginalDTS, AV_NOPTS_VALUE) << i;
+    EXPECT_EQ(blocks[i].OriginalPTS, AV_NOPTS_VALUE) << i;
+    // Packet 2's time came through the decoder; packet 3 on had none.
+    EXPECT_EQ(blocks[i].PTS, i == 2 ? 48000 : AV_NOPTS_VALUE) << i;
+  }
+}
+
+// The samples the resampler holds back to filter the ones before come out
+// at the end: the sound converted to another rate is as long as it was.
+TEST_F(DecodeTest, TheEndOfTheSoundComesOutOfTheResampler) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  const std::string in = Clip("tail.mkv", spec);
+  auto samplesAt = [&](Integer ARate) {
+    TFFDecoder d;
+    EXPECT_TRUE(d.LoadFile(W(in)));
+    d.SetDesireAudioSampleRate(ARate);
+    Int64 total = 0;
+    while (d.DecodeAudio()) total += d.WaveInfo().Size / 4;
+    EXPECT_TRUE(d.Eof()) << S(d.LastErrMsg());
+    return total;
+  };
+  const Int64 source = samplesAt(48000);
+  ASSERT_GT(source, 40000);
+  for (const Integer rate : {44100, 22050, 96000})
+    EXPECT_NEAR(double(samplesAt(rate)), double(source) * rate / 48000, 1.0) << rate;
 }
 
 // The resampler that converts a decoded block filters as the converter's
