@@ -468,8 +468,10 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   }
   if (FCodec) FFAPI::avcodec_flush_buffers(FCodec);
   if (FAudioCodec) FFAPI::avcodec_flush_buffers(FAudioCodec);
-  // The pictures the deinterlacer holds are of the old place.
+  // The pictures the deinterlacer holds, and the samples the resampler
+  // holds back, are of the old place.
   FreeDeinterlacer();
+  FreeResampler();
   FreeQueued();
   FEOF = FEOFpkt = false;
   ResetPicture();

@@ -834,6 +834,30 @@ TEST_F(DecodeTest, TheEndOfTheSoundComesOutOfTheResampler) {
     EXPECT_NEAR(double(samplesAt(rate)), double(source) * rate / 48000, 1.0) << rate;
 }
 
+// After a seek the sound starts afresh: nothing the resampler held back
+// from before the seek comes out with it.
+TEST_F(DecodeTest, AfterASeekNoSoundFromBeforeItComesOut) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  const std::string in = Clip("seek.mkv", spec);
+  auto firstBlock = [&](bool ASeekAfterSome) {
+    TFFDecoder d;
+    EXPECT_TRUE(d.LoadFile(W(in)));
+    d.SetDesireAudioSampleRate(44100);
+    if (ASeekAfterSome) {
+      for (int i = 0; i < 10; ++i) EXPECT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+      EXPECT_TRUE(d.Seek(0)) << S(d.LastErrMsg());
+    }
+    EXPECT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+    const TWaveInfo& w = d.WaveInfo();
+    return std::string(reinterpret_cast<const char*>(w.Buffer), w.Size);
+  };
+  const std::string fresh = firstBlock(false);
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_EQ(firstBlock(true), fresh);
+}
+
 // The resampler that converts a decoded block filters as the converter's
 // does.
 TEST_F(DecodeTest, TheResamplerIsMadeWithTheEnginesFilter) {
