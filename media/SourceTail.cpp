@@ -35,22 +35,26 @@ class TBytes {
 constexpr int Sync = 0x47;
 
 // Transport packets of 188 bytes, or 192 (a time code before each) or 204
-// (error correction after each): the size whose sync bytes follow the
-// packet at AFrom, and where its sync byte lies in it.
+// (error correction after each). The reader gives as a packet's place the
+// end of its 188 bytes from the sync byte less the packet's size, so the
+// sync byte lies that far past it. The size is the one whose sync bytes run
+// through three packets there: those before count as well as those after,
+// as what follows the last whole packet may be damage.
 TTail Transport(Int64 AFrom, Int64 ASize, TBytes& AFile) {
+  auto synced = [&](Int64 AAt) { return AFile.At(AAt) == Sync; };
   for (const Integer size : {188, 192, 204}) {
-    for (const Integer phase : {0, 4}) {
-      if (AFile.At(AFrom + phase) != Sync) continue;
-      const Int64 next = AFrom + phase + size;
-      if (next < ASize && AFile.At(next) != Sync) continue;
-      Int64 at = AFrom;
-      while (at + size <= ASize && AFile.At(at + phase) == Sync) at += size;
-      TTail tail;
-      tail.Known = true;
-      tail.Left = ASize - at;
-      tail.Partial = tail.Left > 0 && tail.Left < size && (tail.Left <= phase || AFile.At(at + phase) == Sync);
-      return tail;
-    }
+    const Int64 sync = AFrom + size - 188;
+    if (!synced(sync)) continue;
+    const bool before = synced(sync - size), after = synced(sync + size);
+    if (!(before && (after || synced(sync - 2 * size))) && !(after && synced(sync + 2 * size))) continue;
+    const Integer lead = size == 192 ? 4 : 0;
+    Int64 at = sync - lead;
+    while (at + size <= ASize && synced(at + lead)) at += size;
+    TTail tail;
+    tail.Known = true;
+    tail.Left = ASize - at;
+    tail.Partial = tail.Left > 0 && tail.Left < size && (tail.Left <= lead || synced(at + lead));
+    return tail;
   }
   return {};
 }

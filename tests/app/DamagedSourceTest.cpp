@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -1175,6 +1176,20 @@ std::string WithTail(const std::string& ABytes, size_t ATail, bool ARandom) {
   return bytes;
 }
 
+// The end of the first transport packet of APacket bytes (a time code
+// before each of 192) from APercent of the bytes on that opens a picture's
+// PES packet: the reader holds that packet at the file's end.
+size_t AfterAPictureStarts(const std::string& ABytes, size_t APacket, size_t APercent) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(ABytes.data());
+  for (size_t at = ABytes.size() * APercent / 100 / APacket * APacket; at + APacket <= ABytes.size(); at += APacket) {
+    const uint8_t* p = bytes + at + APacket - 188;
+    if (p[0] != 0x47 || !(p[1] & 0x40)) continue;
+    const size_t payload = p[3] & 0x20 ? 5 + p[4] : 4;
+    if (payload + 4 <= 188 && std::memcmp(p + payload, "\0\0\1\xe0", 4) == 0) return at + APacket;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 // Damage that decodes as sound frames of a shape no converter takes is a
@@ -1251,16 +1266,22 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
   std::vector<std::string> ts = TenSeconds();
   ts.push_back(Path("whole.ts"));
   Ffmpeg(ts);
+  // Its packets are 192 bytes, a time code before each.
+  Ffmpeg({"-i", Path("whole.ts"), "-c", "copy", Path("whole.m2ts")});
   Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
           "-t", "10", "-c:v", "mpeg2video", "-b:v", "1M", "-c:a", "mp2", "-f", "mpeg", Path("whole.mpg")});
-  const std::string tsBytes = qvTest::ReadFile(Path("whole.ts")), psBytes = qvTest::ReadFile(Path("whole.mpg"));
+  const std::string tsBytes = qvTest::ReadFile(Path("whole.ts")), psBytes = qvTest::ReadFile(Path("whole.mpg")),
+                    m2tsBytes = qvTest::ReadFile(Path("whole.m2ts"));
   ASSERT_GT(tsBytes.size(), 1024u * 1024);
   ASSERT_GT(psBytes.size(), 1024u * 1024);
+  ASSERT_EQ(m2tsBytes.size() % 192, 0u);
+  // What a stop leaves: none, or part of a packet (the job's note says so).
+  enum TEnd { Damaged, Stopped, StoppedInside };
   struct TCase {
     std::string Name;
     std::string Bytes;
     const char* Extension;
-    bool Damaged;
+    TEnd End;
   };
   std::vector<TCase> cases;
   for (const auto& [family, bytes, extension] :
@@ -1270,13 +1291,32 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
                                        {"10 %", bytes.size() / 10},
                                        {"40 %", bytes.size() * 4 / 10}})
         cases.push_back({std::string(family) + " with its last " + part + (random ? " random" : " zeros"),
-                         WithTail(bytes, size, random), extension, true});
+                         WithTail(bytes, size, random), extension, Damaged});
   }
-  const size_t tsCut = tsBytes.size() * 6 / 10 / 188 * 188, psCut = psBytes.size() * 6 / 10 / 2048 * 2048;
-  cases.push_back({"TS stopped on a packet's boundary", tsBytes.substr(0, tsCut), "ts", false});
-  cases.push_back({"TS stopped inside a packet", tsBytes.substr(0, tsCut + 100), "ts", false});
-  cases.push_back({"PS stopped between two packs", psBytes.substr(0, psCut), "mpg", false});
-  cases.push_back({"PS stopped inside a pack", psBytes.substr(0, psCut + 1500), "mpg", false});
+  // The last whole packet the reader took opens a picture: it holds that
+  // packet to the end, and nothing after it shows where it stood.
+  for (const auto& [family, bytes, packet, extension] :
+       {std::tuple<const char*, const std::string&, size_t, const char*>{"TS", tsBytes, 188, "ts"},
+        {"M2TS", m2tsBytes, 192, "m2ts"}})
+    for (const size_t percent : {40, 70}) {
+      const size_t cut = AfterAPictureStarts(bytes, packet, percent);
+      ASSERT_NE(cut, std::string::npos) << family;
+      const bool random = percent == 70;
+      cases.push_back({std::string(family) + " after a picture's first packet at " + std::to_string(percent) +
+                           " %, and " + (random ? "random bytes" : "zeros"),
+                       WithTail(bytes, bytes.size() - cut, random), extension, Damaged});
+    }
+  cases.push_back({"M2TS and 1 KiB of zeros", m2tsBytes + std::string(1024, '\0'), "m2ts", Damaged});
+  const size_t tsCut = tsBytes.size() * 6 / 10 / 188 * 188, psCut = psBytes.size() * 6 / 10 / 2048 * 2048,
+               m2tsCut = m2tsBytes.size() * 6 / 10 / 192 * 192;
+  cases.push_back({"TS stopped on a packet's boundary", tsBytes.substr(0, tsCut), "ts", Stopped});
+  cases.push_back({"TS stopped inside a packet", tsBytes.substr(0, tsCut + 100), "ts", StoppedInside});
+  cases.push_back({"M2TS stopped on a packet's boundary", m2tsBytes.substr(0, m2tsCut), "m2ts", Stopped});
+  cases.push_back({"M2TS stopped inside a packet", m2tsBytes.substr(0, m2tsCut + 100), "m2ts", StoppedInside});
+  cases.push_back({"M2TS stopped after a picture's first packet",
+                   m2tsBytes.substr(0, AfterAPictureStarts(m2tsBytes, 192, 50)), "m2ts", Stopped});
+  cases.push_back({"PS stopped between two packs", psBytes.substr(0, psCut), "mpg", Stopped});
+  cases.push_back({"PS stopped inside a pack", psBytes.substr(0, psCut + 1500), "mpg", StoppedInside});
   int n = 0;
   for (const TCase& c : cases) {
     const std::string src = Path("tail" + std::to_string(++n) + "." + c.Extension);
@@ -1293,13 +1333,19 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
       double kept = 0;
       for (const TStreamReport& s : r.Streams) kept = std::max(kept, s.Duration);
       EXPECT_GT(kept, 0.5);
-      if (!c.Damaged) {
+      if (c.End != Damaged) {
         EXPECT_EQ(end, "Success") << reason;
+        if (c.End == Stopped) {
+          EXPECT_EQ(reason, "");
+        } else {
+          EXPECT_EQ(reason.rfind("The source \"" + src + "\" ends at 00:00:0", 0), 0u) << reason;
+          EXPECT_TRUE(reason.ends_with(" was incomplete.")) << reason;
+        }
         continue;
       }
       EXPECT_EQ(end, "Fail") << reason;
-      EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u)
-          << reason;
+      EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:", 0), 0u) << reason;
+      EXPECT_NE(reason.find(" bytes of the file after it unread."), std::string::npos) << reason;
       EXPECT_NE(reason.find(" What was converted up to there is kept in \"" + out + "\"."), std::string::npos)
           << reason;
     }
