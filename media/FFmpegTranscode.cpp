@@ -1943,11 +1943,10 @@ void TCustomFFmpeg::NoteUnreadTail(Integer AFile, Int64 AReached) {
   if (container == SourceTail::TContainer::Program && read(0, head, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0)
     return;
   const SourceTail::TTail tail = SourceTail::Measure(container, file.furthest_pos, size, read);
-  // Less than a packet's worth (a sector's, for a program stream) is no
-  // loss, whatever it holds.
-  const Int64 packet = container == SourceTail::TContainer::Transport ? 204 : 2048;
+  // Less than one of the stream's own packets (a sector, for a program
+  // stream) is no loss, whatever it holds.
   if (!tail.Known) return;
-  if (tail.Left < packet || tail.Partial) {
+  if (tail.Left < tail.Packet || tail.Partial) {
     file.ends_inside = tail.Left > 0;
     return;
   }

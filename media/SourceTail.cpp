@@ -52,6 +52,7 @@ TTail Transport(Int64 AFrom, Int64 ASize, TBytes& AFile) {
     while (at + size <= ASize && synced(at + lead)) at += size;
     TTail tail;
     tail.Known = true;
+    tail.Packet = size;
     tail.Left = ASize - at;
     tail.Partial = tail.Left > 0 && tail.Left < size && (tail.Left <= lead || synced(at + lead));
     return tail;
@@ -83,6 +84,7 @@ Int64 ProgramUnit(Int64 AAt, Int64 ASize, TBytes& AFile) {
 
 TTail Program(Int64 AFrom, Int64 ASize, TBytes& AFile) {
   TTail tail;
+  tail.Packet = 2048;
   for (Int64 at = AFrom;;) {
     const Int64 length = at < ASize ? ProgramUnit(at, ASize, AFile) : 0;
     if (length == 0 && at == AFrom) return tail;

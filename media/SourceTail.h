@@ -20,6 +20,9 @@ struct TTail {
   Int64 Left = 0;
   // Those bytes are the start of one packet that the file ends inside.
   bool Partial = false;
+  // The container's packet: a transport packet's bytes, a program
+  // stream's sector.
+  Integer Packet = 0;
 };
 
 // Reads up to ACount bytes at AAt into ATo; the count read.

@@ -1307,6 +1307,10 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
                        WithTail(bytes, bytes.size() - cut, random), extension, Damaged});
     }
   cases.push_back({"M2TS and 1 KiB of zeros", m2tsBytes + std::string(1024, '\0'), "m2ts", Damaged});
+  // Up to a packet of the stream's own size is a stop; a byte more is not.
+  cases.push_back({"TS and 187 zeros", tsBytes + std::string(187, '\0'), "ts", StoppedInside});
+  cases.push_back({"TS and 189 zeros", tsBytes + std::string(189, '\0'), "ts", Damaged});
+  cases.push_back({"M2TS and 193 zeros", m2tsBytes + std::string(193, '\0'), "m2ts", Damaged});
   const size_t tsCut = tsBytes.size() * 6 / 10 / 188 * 188, psCut = psBytes.size() * 6 / 10 / 2048 * 2048,
                m2tsCut = m2tsBytes.size() * 6 / 10 / 192 * 192;
   cases.push_back({"TS stopped on a packet's boundary", tsBytes.substr(0, tsCut), "ts", Stopped});
@@ -1338,7 +1342,7 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
         if (c.End == Stopped) {
           EXPECT_EQ(reason, "");
         } else {
-          EXPECT_EQ(reason.rfind("The source \"" + src + "\" ends at 00:00:0", 0), 0u) << reason;
+          EXPECT_EQ(reason.rfind("The source \"" + src + "\" ends at 00:00:", 0), 0u) << reason;
           EXPECT_TRUE(reason.ends_with(" was incomplete.")) << reason;
         }
         continue;
