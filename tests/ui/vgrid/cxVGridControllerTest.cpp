@@ -65,6 +65,25 @@ class VerticalGridController : public VerticalGridFixture {
     Drv->ReleaseButton();
     Application->ProcessMessages();
   }
+  // Presses a row's caption and starts dragging it: the press waits in the
+  // drag detection's own loop, so the move that starts the drag comes from
+  // the driver's idle handler.
+  void StartRowDrag(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    Relayout(AGrid);
+    qvClock::Advance(1'000'000);
+    const TPoint from = AGrid->ClientToScreen(CaptionOf(AGrid, ARow));
+    auto moved = std::make_shared<bool>(false);
+    Drv->SetIdleHandler([=, this] {
+      if (*moved) return false;
+      *moved = true;
+      Drv->MoveMouse(from.X + 10, from.Y + 10);
+      return true;
+    });
+    Drv->MoveMouse(from.X, from.Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+  }
   void Click(TcxVerticalGrid* AGrid, const TPoint& P) {
     qvClock::Advance(1'000'000);  // a click of its own, never the second of a double click
     Press(AGrid, P);
@@ -538,23 +557,8 @@ TEST_F(VerticalGridController, RowTrackingFollowsTheMouseAndScrollsOnATimerOnlyO
 TEST_F(VerticalGridController, DraggedRowsGoUnderCaptionsBesideHeadersOrToTheEnd) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetDragMode(dmAutomatic);
-  // The press waits in the drag detection's own loop: the move that starts
-  // the drag comes from the driver's idle handler.
   auto drag = [&](TcxCustomRow* ARow, const TPoint& ATarget) {
-    Relayout(grid);
-    qvClock::Advance(1'000'000);
-    const TPoint from = grid->ClientToScreen(CaptionOf(grid, ARow));
-    auto moved = std::make_shared<bool>(false);
-    Drv->SetIdleHandler([=, this] {
-      if (*moved) return false;
-      *moved = true;
-      Drv->MoveMouse(from.X + 10, from.Y + 10);
-      return true;
-    });
-    Drv->MoveMouse(from.X, from.Y);
-    Drv->PressButton();
-    Application->ProcessMessages();
-    Drv->SetIdleHandler(nullptr);
+    StartRowDrag(grid, ARow);
     EXPECT_TRUE(grid->Dragging());
     MoveTo(grid, ATarget);
     Release();
@@ -583,20 +587,7 @@ TEST_F(VerticalGridController, DraggedRowsGoUnderCaptionsBesideHeadersOrToTheEnd
 TEST_F(VerticalGridController, ADraggedRowKeepsTheEditorsShutOnlyOverTheValueCells) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetDragMode(dmAutomatic);
-  Relayout(grid);
-  qvClock::Advance(1'000'000);
-  const TPoint from = grid->ClientToScreen(CaptionOf(grid, Codec));
-  auto moved = std::make_shared<bool>(false);
-  Drv->SetIdleHandler([=, this] {
-    if (*moved) return false;
-    *moved = true;
-    Drv->MoveMouse(from.X + 10, from.Y + 10);
-    return true;
-  });
-  Drv->MoveMouse(from.X, from.Y);
-  Drv->PressButton();
-  Application->ProcessMessages();
-  Drv->SetIdleHandler(nullptr);
+  StartRowDrag(grid, Codec);
   ASSERT_TRUE(grid->Dragging());
   TcxCustomInplaceEditContainer* cell = SampleRate->GetEditContainer(0);
   const TRect value = RowInfo(grid, SampleRate)->ValuesRect();
