@@ -238,6 +238,9 @@ class TFFDecoder : public TCustomDecoder {
   void FreeResampler();
   Int64 FrameDuration() const;
   bool ConvertAudio(AVFrame* AFrame);
+  // The converted sound's buffer made ABytes long; false with "Out of
+  // memory" reported where no memory is left.
+  bool GrowAudioBuffer(size_t ABytes);
   // Hands a decoded picture to the deinterlacer, made for its size and
   // format on first use; false with the failure reported.
   bool FeedDeinterlacer(AVStream* AStream, AVFrame* AFrame);

@@ -1,6 +1,7 @@
 // The decoder's picture and audio decoding, seeking and stepping.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/Format.h"
 #include "core/NumConv.h"
@@ -53,6 +54,8 @@ void TFFDecoder::CountStreams() { TCustomDecoder::CountStreams(); }
 void TFFDecoder::CloseFile() {
   FreeDeinterlacer();
   ResetPicture();
+  // A time of the file closed must not steer the stepping in the next one.
+  FLastPTS = NoPts;
   ResetWave();
   FreeResampler();
   if (FFAPI::avcodec_free_context) {
@@ -259,6 +262,10 @@ void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
   FPicture.Height = AFrame->height;
   FPicture.IsKeyFrame = AFrame->key_frame != 0;
   FPicture.PictureType = AFrame->pict_type;
+  // The decoder hands each picture the times of the packet it came of (the
+  // packet just sent is another picture's where pictures are reordered):
+  // its dts, else its reordered pts, else the decoder's best guess, which
+  // is the packet's pts wherever it had one.
   Int64 t = AFrame->pkt_dts != NoPts ? AFrame->pkt_dts
             : AFrame->pts != NoPts   ? AFrame->pts
                                      : AFrame->best_effort_timestamp;
@@ -577,14 +584,28 @@ bool TFFDecoder::CopyToBitmap(TBitmap* ABitmap) {
   return true;
 }
 
+bool TFFDecoder::GrowAudioBuffer(size_t ABytes) {
+  try {
+    FResampledAudioBuffer.resize(ABytes);
+  } catch (const std::bad_alloc&) {
+    Report(llError, u"Out of memory in DecodeAudio");
+    return false;
+  }
+  return true;
+}
+
 bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
   const AVSampleFormat inFmt = static_cast<AVSampleFormat>(AFrame->format);
   const AVSampleFormat outFmt = static_cast<AVSampleFormat>(FDesireAudioSampleFormat);
   const Integer ci = AFrame->ch_layout.nb_channels, ri = AFrame->sample_rate;
   const Integer bo = FFAPI::av_get_bytes_per_sample(outFmt);
-  if (bo <= 0) {
+  // The wave record is one buffer of interleaved samples: a planar format
+  // of more than one channel has no place in it.
+  if (bo <= 0 || (FFAPI::av_sample_fmt_is_planar(outFmt) && FDesireAudioChannels > 1)) {
+    const char* outName = bo > 0 ? FFAPI::av_get_sample_fmt_name(outFmt) : nullptr;
     Report(llError, Format(u"Cannot convert %s sample format to %s sample format",
-                           {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)), IntToStr(FDesireAudioSampleFormat)}));
+                           {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)),
+                            outName ? FramesU(outName) : IntToStr(FDesireAudioSampleFormat)}));
     return false;
   }
   const uint64_t mask = AFrame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? AFrame->ch_layout.u.mask : 0;
@@ -628,7 +649,7 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
     Report(llError, u"Buffer sizes too large in DecodeAudio");
     return false;
   }
-  FResampledAudioBuffer.resize(static_cast<size_t>(FWaveInfo.Size + bytes));
+  if (!GrowAudioBuffer(static_cast<size_t>(FWaveInfo.Size + bytes))) return false;
   uint8_t* out = FResampledAudioBuffer.data() + FWaveInfo.Size;
   const int done = FFAPI::swr_convert(FAudioResampler, &out, room, const_cast<const uint8_t**>(AFrame->extended_data),
                                       AFrame->nb_samples);
@@ -696,7 +717,7 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       const Integer frameBytes =
           FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(FDesireAudioSampleFormat)) * FDesireAudioChannels;
       if (room > 0 && frameBytes > 0) {
-        FResampledAudioBuffer.resize(static_cast<size_t>(room) * frameBytes);
+        if (!GrowAudioBuffer(static_cast<size_t>(room) * frameBytes)) return false;
         uint8_t* out = FResampledAudioBuffer.data();
         const int done = FFAPI::swr_convert(FAudioResampler, &out, room, nullptr, 0);
         if (done > 0) FWaveInfo.Size = done * frameBytes;

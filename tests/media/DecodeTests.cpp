@@ -834,6 +834,45 @@ TEST_F(DecodeTest, TheEndOfTheSoundComesOutOfTheResampler) {
     EXPECT_NEAR(double(samplesAt(rate)), double(source) * rate / 48000, 1.0) << rate;
 }
 
+// The wave record holds interleaved samples: a planar format of two
+// channels is refused with the conversion's words, one channel is taken.
+TEST_F(DecodeTest, APlanarSampleFormatIsTakenForOneChannelOnly) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  const std::string in = Clip("planar.mkv", spec);
+  for (const Integer channels : {2, 1}) {
+    SCOPED_TRACE(channels);
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(W(in)));
+    d.SetDesireAudioChannels(channels);
+    d.SetDesireAudioSampleFormat(AV_SAMPLE_FMT_FLTP);
+    if (channels == 2) {
+      EXPECT_FALSE(d.DecodeAudio());
+      EXPECT_EQ(S(d.LastErrMsg()).rfind("Cannot convert ", 0), 0u) << S(d.LastErrMsg());
+      EXPECT_NE(S(d.LastErrMsg()).find(" to fltp sample format"), std::string::npos) << S(d.LastErrMsg());
+    } else {
+      ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+      EXPECT_GT(d.WaveInfo().Size, 0);
+    }
+  }
+}
+
+// A file opened after another steps back from its own pictures: no time
+// of the one closed steers it.
+TEST_F(DecodeTest, SteppingBackInAFileOpenedAfterAnotherStartsFromItsOwnEnd) {
+  const std::string in = Clip("again.mkv", Small());
+  TFFDecoder fresh;
+  ASSERT_TRUE(fresh.LoadFile(W(in)));
+  ASSERT_TRUE(fresh.DecodePreviousKeyFrame()) << S(fresh.LastErrMsg());
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  ASSERT_TRUE(d.DecodePreviousKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().PTS, fresh.FrameInfo().PTS);
+  EXPECT_GT(d.FrameInfo().PTS, 0);
+}
+
 // After a seek the sound starts afresh: nothing the resampler held back
 // from before the seek comes out with it.
 TEST_F(DecodeTest, AfterASeekNoSoundFromBeforeItComesOut) {
