@@ -617,7 +617,7 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
     FResampleRate = ri;
     FResampleChannels = ci;
     FResampleMask = mask;
-    AVChannelLayout outLayout, inLayout;
+    AVChannelLayout outLayout{}, inLayout{};
     FFAPI::av_channel_layout_default(&outLayout, FDesireAudioChannels);
     if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
       FFAPI::av_channel_layout_default(&inLayout, ci);
