@@ -633,20 +633,8 @@ TEST_F(VerticalGridController, ADraggedRowShowsItsHeaderAndScrollsTheGridNearIts
   std::vector<TcxEditorRow*> rows;
   for (Integer i = 0; i < 30; ++i) rows.push_back(AddText(grid, nullptr, u"Row " + String(1, Char(u'A' + i % 26))));
   grid->SetDragMode(dmAutomatic);
-  Relayout(grid);
   TcxvgController* controller = grid->Controller();
-  const TPoint from = grid->ClientToScreen(CaptionOf(grid, rows[2]));
-  auto moved = std::make_shared<bool>(false);
-  Drv->SetIdleHandler([=, this] {
-    if (*moved) return false;
-    *moved = true;
-    Drv->MoveMouse(from.X + 10, from.Y + 10);
-    return true;
-  });
-  Drv->MoveMouse(from.X, from.Y);
-  Drv->PressButton();
-  Application->ProcessMessages();
-  Drv->SetIdleHandler(nullptr);
+  StartRowDrag(grid, rows[2]);
   ASSERT_TRUE(grid->Dragging());
   // the picture is the row's header cells
   ASSERT_NE(grid->DragHelper(), nullptr);
