@@ -175,6 +175,7 @@ void TCustomFFmpeg::EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Audio encoding failed");
+    AOst->coded = true;
     pkt.P->stream_index = AOst->index;
     FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     Faudio_size += pkt.P->size;
@@ -474,6 +475,7 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     }
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Video encoding failed");
+    AOst->coded = true;
     pkt.P->stream_index = AOst->index;
     size_t statsSize = 0;
     if (const uint8_t* stats = FFAPI::av_packet_get_side_data(pkt.P, AV_PKT_DATA_QUALITY_STATS, &statsSize);
