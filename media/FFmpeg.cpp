@@ -136,6 +136,9 @@ void TCustomFFmpeg::ResetPostHookContext() {
 
 void TCustomFFmpeg::ResetOptions() {
   if (!LibrariesLoaded()) return;
+  // The files opened so far go with their streams and contexts: a file
+  // opened after this numbers its streams from 0.
+  CloseAll();
   FreeSettings();
   static_cast<TConverterSettings&>(*this) = TConverterSettings();
   Finput_files_ts_offset.assign(FMaxFiles, 0);

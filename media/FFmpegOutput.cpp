@@ -175,6 +175,7 @@ void TCustomFFmpeg::EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Audio encoding failed");
+    AOst->coded = true;
     pkt.P->stream_index = AOst->index;
     FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     Faudio_size += pkt.P->size;
@@ -243,12 +244,18 @@ void TCustomFFmpeg::SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, 
     const double delta = std::clamp<double>(position * enc->sample_rate - AOst->sync_opts - fifoSamples,
                                             -std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     const bool start = !AOst->audio_started;
-    AOst->audio_started = true;
-    if (std::fabs(delta) <= 50 || (!start && std::fabs(delta) <= Faudio_drift_threshold * enc->sample_rate)) return;
-    if (delta < 0)
+    if (std::fabs(delta) <= 50 || (!start && std::fabs(delta) <= Faudio_drift_threshold * enc->sample_rate)) {
+      AOst->audio_started = true;
+      return;
+    }
+    // A drop starts the sound only once a block keeps some of its samples
+    // (see AudioOut): a lead longer than a block is cut off whole.
+    if (delta < 0) {
       dropOut = static_cast<int>(-delta);
-    else
+    } else {
       silence = static_cast<int>(delta);
+      AOst->audio_started = true;
+    }
     if (Fverbose > 2)
       Log(this, llVerbose,
           Format(delta < 0 ? u"discarding %d audio samples" : u"adding %d audio samples of silence",
@@ -264,8 +271,8 @@ void TCustomFFmpeg::SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, 
       } else {
         silence = static_cast<int>(delta);
         if (Fverbose > 2) Log(this, llVerbose, Format(u"adding %d audio samples of silence", {silence}));
+        AIst->is_start = false;
       }
-      AIst->is_start = false;
     } else if (std::fabs(delta) > 50 && Faudio_sync_method > 1 && AOst->resample) {
       const int comp = std::clamp(static_cast<int>(delta), -Faudio_sync_method, Faudio_sync_method);
       if (Fverbose > 2)
@@ -388,7 +395,11 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
     for (uint8_t*& p : shifted) p += static_cast<size_t>(drop) * bytes * (planar ? 1 : channels);
     data = shifted.data();
     samples -= drop;
+    // A block dropped whole leaves the stream at its start, so that the
+    // next block is cut too however small the lead left is.
     if (samples <= 0) return;
+    AOst->audio_started = true;
+    AIst->is_start = false;
   }
   if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(data), samples) < samples)
     Fail(u"av_fifo_realloc2() failed");
@@ -474,6 +485,7 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     }
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Video encoding failed");
+    AOst->coded = true;
     pkt.P->stream_index = AOst->index;
     size_t statsSize = 0;
     if (const uint8_t* stats = FFAPI::av_packet_get_side_data(pkt.P, AV_PKT_DATA_QUALITY_STATS, &statsSize);

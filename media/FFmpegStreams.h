@@ -191,6 +191,9 @@ struct TAVOutputStream {
   Single frame_aspect_ratio = 0;
   AVRational frame_rate{0, 0};
   Single quality = 0;
+  // The encoder has given a packet: until then it has coded no frame and
+  // has no quality to show.
+  bool coded = false;
   Integer pict_type = 0;
   uint64_t last_error[3] = {};
   std::vector<AnsiString> bitstream_filters;

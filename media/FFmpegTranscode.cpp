@@ -1441,7 +1441,8 @@ void TCustomFFmpeg::TranscodeLoop() {
     ForwardInputPacket(fileIndex, ic, pkt);
     FFAPI::av_packet_unref(pkt);
     if (ClockMicroseconds() - reportClock > ReportInterval) {
-      PrintReport(false, FCurrentInput);
+      // The file the packet came from; a join reads one segment at a time.
+      PrintReport(false, FJoinMode ? FCurrentInput : fileIndex);
       reportClock = ClockMicroseconds();
     }
   }
@@ -2044,6 +2045,9 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
         next->sync_opts = prev->sync_opts;
         next->frame_number = prev->frame_number;
         next->last_written = prev->last_written;
+        // The encoder is the one of the first segment, and so is its quality.
+        next->quality = prev->quality;
+        next->coded = prev->coded;
       }
   }
   if (last) {
@@ -2664,7 +2668,7 @@ void TCustomFFmpeg::PrintReport(bool AIsLastReport, Integer AFileIndex) {
   for (TAVOutputStream* ost : Fost_table) {
     if (FJoinMode && ost->file_index != FCurrentInput) continue;
     const AVCodecContext* enc = ost->Enc();
-    q = ost->stream_copy || !enc ? -1 : ost->quality / FF_QP2LAMBDA;
+    q = ost->stream_copy || !enc || !ost->coded ? -1 : ost->quality / FF_QP2LAMBDA;
     if (enc && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
       if (videoShown) {
         append(Format(u"q=%2.1f ", {q}));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "MediaTestSupport.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -81,6 +84,37 @@ TEST_F(DecoderTest, FileInfoTextListsFileAndStreams) {
   EXPECT_NE(text.find("Stream #0, 1/1000: Video: mpeg4"), std::string::npos) << text;
   EXPECT_NE(text.find(", 25 fps, 25 tbr, 1k tbn"), std::string::npos) << text;
   EXPECT_NE(text.find("Stream #1, 1/1000: Audio: mp2"), std::string::npos) << text;
+}
+
+// An ID3v2 title frame reads as "title"; a container that keeps the frame's
+// own key (Matroska) is listed under the same name.
+TEST_F(DecoderTest, FileInfoTextListsATitleFrameAsTitleUnderMetadata) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Value;
+  } cases[] = {
+      {"tagged.mp3", {"-metadata", "title=Hello", "-id3v2_version", "3"}, "Hello"},
+      {"tagged.mka", {"-metadata", "TIT2=Raw", "-c:a", "mp2"}, "Raw"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Name);
+    const std::string path = Temp.Path().string() + "/" + row.Name;
+    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=d=0.5"};
+    args.insert(args.end(), row.Args.begin(), row.Args.end());
+    args.push_back(path);
+    const TToolResult made = RunTool(args);
+    ASSERT_EQ(made.Status, 0) << made.Output;
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(UTF8ToString(path))) << StringToUTF8(d.LastErrMsg());
+    const std::string text = StringToUTF8(d.FileInfoText());
+    const size_t block = text.find("\r\nMetadata:\r\n");
+    ASSERT_NE(block, std::string::npos) << text;
+    const size_t title = text.find(std::string("\r\n  title           : ") + row.Value + "\r\n");
+    EXPECT_GT(title, block) << text;
+    EXPECT_LT(title, text.find("\r\nStream #0")) << text;
+    EXPECT_EQ(text.find("TIT2"), std::string::npos) << text;
+  }
 }
 
 TEST_F(DecoderTest, MissingFileAndAdoptedContexts) {

@@ -91,6 +91,36 @@ TEST_F(FFmpegCoreTest, ConstructionGivesTheDefaults) {
   EXPECT_NE(c.Options().avcodec_opts[0], nullptr);
 }
 
+// A reset lets go of the files opened before it, contexts and streams with
+// them: the next file's streams are numbered from 0 and the object converts
+// as a new one would. (A build with the leak checker sees nothing left over.)
+TEST_F(FFmpegCoreTest, ResetOptionsClosesTheFilesOpenedBeforeIt) {
+  qvTest::TTempDir dir;
+  const std::string in = (dir.Path() / "in.mkv").string(), first = (dir.Path() / "first.mkv").string(),
+                    out = (dir.Path() / "out.mkv").string();
+  MakeClip(in, TClipSpec::Tiny(1));
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(UTF8ToString(in))) << StringToUTF8(c.LastErrMsg());
+  ASSERT_EQ(c.OpenOutputFile(UTF8ToString(first)), 1) << StringToUTF8(c.LastErrMsg());
+  ASSERT_EQ(c.nb_input_streams(), 2);
+  c.ResetOptions();
+  EXPECT_EQ(c.nb_input_files(), 0);
+  EXPECT_EQ(c.nb_input_streams(), 0);
+  EXPECT_EQ(c.nb_output_files(), 0);
+  // The output made by the open and never written is not left behind.
+  EXPECT_FALSE(FileExists(UTF8ToString(first)));
+
+  ASSERT_TRUE(c.OpenInputFile(UTF8ToString(in))) << StringToUTF8(c.LastErrMsg());
+  EXPECT_EQ(c.nb_input_streams(), 2);
+  EXPECT_EQ(c.Get_input_files()[0].ist_index, 0);
+  ASSERT_EQ(c.OpenOutputFile(UTF8ToString(out)), 1) << StringToUTF8(c.LastErrMsg());
+  EXPECT_EQ(c.Get_output_files(0)->nb_streams, 2u);
+  ASSERT_TRUE(Converted(c));
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Find(0) && r.Find(1));
+  EXPECT_EQ(r.Find(0)->Packets, 10);
+}
+
 TEST_F(FFmpegCoreTest, StartingWithoutFilesEndsTheRunAtOnce) {
   const struct {
     bool Outputs;

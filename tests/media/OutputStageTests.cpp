@@ -1239,6 +1239,47 @@ TEST_F(OutputStageTest, AudioSyncFillsALateStartWithSilence) {
   }
 }
 
+// A sound that starts half a second before the picture, many blocks early:
+// it is cut from its front until its lead is gone, not only until the lead
+// is below the drift allowed, with sound sync on and in AVI, which writes
+// its sound sample after sample.
+TEST_F(OutputStageTest, ASoundThatStartsEarlyIsCutUntilItsLeadIsGone) {
+  const std::string video = Path("video.mkv"), audio = Path("audio.mkv");
+  TClipSpec v = TClipSpec::Tiny(2);
+  v.RateNum = v.Gop = 25;
+  v.AudioCodec.clear();
+  v.Mark = 0.5;
+  MakeClip(video, v);
+  const double flash = MarkTimes(video).Flash;
+  TClipSpec a = TClipSpec::Tiny(2.5);
+  a.VideoCodec.clear();
+  a.Mark = 1.0;
+  MakeClip(audio, a);
+  // Rounded to the encoder's frames.
+  const double beep = MarkTimes(audio).Beep;
+  ASSERT_NEAR(beep, 1.0, 0.03);
+  const struct {
+    const char* Output;
+    bool Sync;
+  } cases[] = {{"synced.mkv", true}, {"plain.avi", false}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Output);
+    const std::string out = Path(row.Output);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(video)));
+    c.SetExtOption(u"itsoffset", u"-0.5");
+    ASSERT_TRUE(c.OpenInputFile(W(audio)));
+    if (row.Sync) c.SetExtOption(u"async", u"1");
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"acodec", u"pcm_s16le");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    ASSERT_TRUE(Converted(c));
+    const TMarkTimes got = MarkTimes(out);
+    EXPECT_NEAR(got.Flash, flash, 1e-3);
+    EXPECT_NEAR(got.Beep, beep - 0.5, 0.01) << "flash " << got.Flash;
+  }
+}
+
 // A sound whose rate changes in the middle: the change is logged and the
 // resampler made anew for it, so the output keeps its rate and its length.
 TEST_F(OutputStageTest, ASoundRateChangeMidStreamRebuildsTheResampler) {

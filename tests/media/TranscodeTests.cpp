@@ -2314,6 +2314,67 @@ TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
   EXPECT_NEAR(position / 1e6, 2.0, 0.1);
 }
 
+// The picture from one file and the sound from another: each report names
+// the file its last packet was read from.
+TEST_F(TranscodeTest, ReportsNameTheInputTheLastPacketCameFrom) {
+  const std::string video = Path("video.mkv"), audio = Path("audio.mkv"), out = Path("out.mkv");
+  MakeClip(video, VideoOnly());
+  MakeClip(audio, AudioOnly());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(video))) << S(c.LastErrMsg());
+  ASSERT_TRUE(c.OpenInputFile(W(audio))) << S(c.LastErrMsg());
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.ReportInterval = -1;
+  std::map<Integer, Integer> files;
+  c.FOnProgress = [&](TObject*, Integer file, Integer, Integer, Single, Single, Int64, Int64, Int64) { ++files[file]; };
+  ASSERT_TRUE(Converted(c));
+  ASSERT_TRUE(ReadBack(out).Find(0) && ReadBack(out).Find(1));
+  EXPECT_GT(files[0], 10);
+  EXPECT_GT(files[1], 10);
+  EXPECT_EQ(files[-1], 1);
+  EXPECT_EQ(files.size(), 3u);
+}
+
+// The quality shown is the coded frame's: -1 while the encoder still holds
+// its first pictures (libx264 looks ahead), and always for a stream copy.
+TEST_F(TranscodeTest, QualityIsMinusOneUntilTheEncoderHasCodedAFrame) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  const struct {
+    const char* Name;
+    TExtOptions Options;
+    bool Encodes;
+  } cases[] = {
+      {"libx264", {{u"vcodec", u"libx264"}, {u"threads", u"1"}}, true},
+      {"copy", {{u"vcodec", u"copy"}}, false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Name);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(OpenConversion(c, in, row.Options, Path((std::string(row.Name) + ".mkv").c_str())));
+    c.ReportInterval = -1;
+    std::vector<std::pair<Integer, Single>> reports;
+    c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single q, Single, Int64, Int64, Int64) {
+      reports.emplace_back(frame, q);
+    };
+    ASSERT_TRUE(Converted(c));
+    ASSERT_GE(reports.size(), 2u);
+    if (!row.Encodes) {
+      for (const auto& r : reports) EXPECT_EQ(r.second, -1) << "frame " << r.first;
+      continue;
+    }
+    // Frames went in before a packet came out, and once one has the
+    // encoder's quantiser shows.
+    EXPECT_GE(reports.front().first, 1);
+    EXPECT_EQ(reports.front().second, -1);
+    EXPECT_GT(reports.back().second, 0);
+    const auto first = std::find_if(reports.begin(), reports.end(), [](const auto& r) { return r.second != -1; });
+    ASSERT_NE(first, reports.end());
+    EXPECT_GT(first->first, 10) << "libx264 gave its first packet after " << first->first << " frames";
+    EXPECT_TRUE(std::all_of(first, reports.end(), [](const auto& r) { return r.second > 0; }));
+  }
+}
+
 }  // namespace
 
 namespace {
