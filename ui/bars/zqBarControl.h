@@ -291,8 +291,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool IsShadowVisible();
   // Follows the window's bounds and visibility (and the opener's seam).
   void UpdateShadow();
-  // Whether the control's item keeps its own alignment in this bar.
-  virtual bool AllowsItemAlign(TzqBarItemControl*) { return true; }
+  // Whether the control's item keeps its own alignment in this bar: menus
+  // stack their rows, only toolbars and ribbon groups align items.
+  virtual bool AllowsItemAlign(TzqBarItemControl*) { return false; }
 
   // ---- hints ----
   // IzqBarHintKeeper2

@@ -178,15 +178,21 @@ void TzqBarPainter::ScreenTipDrawFooterLine(TcxCanvas* ACanvas, const TRect& ARe
   if (TcxCustomLookAndFeelPainter* p = GetLookAndFeelPainter()) p->ScreenTipDrawFooterLine(ACanvas, ARect);
 }
 
-TRect TzqBarPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip) {
+TRect TzqBarPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip,
+                                              TCustomzqBarControl* AControl) {
   TRect r{};
   if (ADockingStyle == dsNone) {
     r = TRect{BorderSizeX(), BorderSizeY(), BorderSizeX(), BorderSizeY()};
-    // Every floating toolbar window of this library shows its caption.
-    r.Left += BarHorSize();
-    r.Right += BarHorSize();
-    r.Top += BarCaptionAreaSize() + BarTopSize();
-    r.Bottom += BarBottomSize();
+    // The caption strip and the space around it belong to a window that shows
+    // a caption; a bar without a window yet is measured as a floating toolbar.
+    TObject* window = AControl ? AControl : ABar ? ABar->Control() : nullptr;
+    auto* toolbar = dynamic_cast<TzqBarControl*>(window);
+    if (!window || (toolbar && toolbar->HasFloatingCaption())) {
+      r.Left += BarHorSize();
+      r.Right += BarHorSize();
+      r.Top += BarCaptionAreaSize() + BarTopSize();
+      r.Bottom += BarBottomSize();
+    }
     return r;
   }
   if (ABar->BorderStyle() == bbsSingle) {

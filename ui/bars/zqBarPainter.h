@@ -118,7 +118,10 @@ class TzqBarPainter : public TcxIUnknownObject {
                             const TRect& ACloseButtonRect, const TRect& AGripRect, TzqCorner ACorner);
   virtual Integer SysPanelSize();
   virtual TcxCustomLookAndFeelPainter* GetLookAndFeelPainter();
-  virtual TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip);
+  // AControl is the window that shows the bar's links when that is not the
+  // bar's own window (a popup showing them); nil asks for the bar's own.
+  virtual TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip,
+                                         TCustomzqBarControl* AControl = nullptr);
   virtual Integer GetToolbarsOffsetForAutoAlign() { return 0; }
   virtual Integer GetBorderSize() { return 0; }
   virtual Integer GetIconAreaSize(TCustomzqBarControl* ABarControl);

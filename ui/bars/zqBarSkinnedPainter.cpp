@@ -277,7 +277,7 @@ void TzqBarSkinnedPainter::BarDrawBeginGroup(TCustomzqBarControl*, HDC DC, const
   DrawSkinPart(DC, ABeginGroupRect, AHorz ? 0 : 2, 0);
 }
 
-TRect TzqBarSkinnedPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle, bool) {
+TRect TzqBarSkinnedPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle, bool, TCustomzqBarControl*) {
   return SkinPartContentOffsets(GetBarSkinPartID(ABar ? dynamic_cast<TCustomzqBarControl*>(ABar->Control()) : nullptr));
 }
 

@@ -94,7 +94,8 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
                             const TRect& R) override;
   void CalculateSpinEditParts(TzqBarSpinEditDrawParams* ADrawParams, std::vector<TRect>& AParts,
                               const TRect& R) override;
-  TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip) override;
+  TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip,
+                                 TCustomzqBarControl* AControl = nullptr) override;
   Integer GetToolbarsOffsetForAutoAlign() override;
   Integer GetBorderSize() override { return 2; }
   Integer GetIconAreaSize(TCustomzqBarControl* ABarControl) override;

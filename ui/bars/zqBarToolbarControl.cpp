@@ -859,10 +859,8 @@ void TzqBarControl::SetCloseButtonState(Integer AValue) {
 TRect TzqBarControl::ContentOffsets(TzqBarDockingStyle AStyle) {
   TzqBarPainter* painter = GetPainter();
   if (!painter || !FBar) return TRect{};
-  TRect o = painter->GetToolbarContentOffsets(FBar, AStyle, AStyle == DockingStyle() && FHasSizeGrip);
-  // A floating window without a caption (a popup toolbar) keeps only its frame.
-  if (AStyle == dsNone && !HasFloatingCaption()) o.Top -= painter->BarCaptionAreaSize();
-  return o;
+  // The window itself is asked about its caption: a popup shows its master toolbar without one.
+  return painter->GetToolbarContentOffsets(FBar, AStyle, AStyle == DockingStyle() && FHasSizeGrip, this);
 }
 
 TSize TzqBarControl::NonClientSize(TzqBarDockingStyle AStyle) {

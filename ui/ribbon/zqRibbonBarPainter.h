@@ -44,7 +44,8 @@ class TzqRibbonBarPainter : private TzqRibbonBarPainterSkinSource, public TzqBar
 
   // ---- the group windows (zqRibbonBarPainterGroups.cpp) ----
   // A collapsed group has no frame: its button fills the window.
-  TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip) override;
+  TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip,
+                                 TCustomzqBarControl* AControl = nullptr) override;
   // A group has no mark area of its own: its client rectangle.
   // The frame around a group window's items: none for a collapsed group.
   TRect GroupContentOffsets(TCustomzqBarControl* AGroupBarControl);

@@ -37,10 +37,11 @@ TSize TextSize(TFont* AFont, const String& AText) {
 
 }  // namespace zqRibbonBarPainterGroups
 
-TRect TzqRibbonBarPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip) {
+TRect TzqRibbonBarPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip,
+                                                    TCustomzqBarControl* AControl) {
   auto* group = ABar ? zqRibbonBarPainterGroups::AsGroup(dynamic_cast<TCustomzqBarControl*>(ABar->Control())) : nullptr;
   if (group && group->Collapsed()) return TRect{};
-  return TzqBarSkinnedPainter::GetToolbarContentOffsets(ABar, ADockingStyle, AHasSizeGrip);
+  return TzqBarSkinnedPainter::GetToolbarContentOffsets(ABar, ADockingStyle, AHasSizeGrip, AControl);
 }
 
 TRect TzqRibbonBarPainter::GroupContentOffsets(TCustomzqBarControl* AGroupBarControl) {

@@ -24,7 +24,9 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   // The last MarkArrowWidth pixels of the client area.
   TRect BarMarkRect(TCustomzqBarControl* ABarControl) override;
   TRect BarMarkItemRect(TCustomzqBarControl* ABarControl) override;
-  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool) override { return TRect(); }
+  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool, TCustomzqBarControl* = nullptr) override {
+    return TRect();
+  }
   // The ribbon's group row height.
   Integer RibbonRowHeight();
   // In the caption on glass an edit's arrow outside its client area is drawn opaque.

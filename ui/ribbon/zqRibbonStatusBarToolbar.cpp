@@ -86,7 +86,10 @@ TCustomzqBarControlViewInfoFactory TzqRibbonStatusBarBarControl::GetViewInfoClas
 Integer TzqRibbonStatusBarBarControl::CalcMaxControlHeight(TzqBarDockingStyle) {
   TzqBarPainter* painter = GetPainter();
   if (!GetRibbon() || !IsReady() || !painter) return 18;
-  return painter->GetButtonHeight(painter->GetSmallIconSize(), TextSize());
+  // The manager's glyph size: large icons make the panel as high as their buttons.
+  TzqBarManager* manager = BarManager();
+  const Integer glyph = manager ? manager->ImageOptions()->GlyphSize() : painter->GetSmallIconSize();
+  return painter->GetButtonHeight(glyph, TextSize());
 }
 
 Integer TzqRibbonStatusBarBarControl::GroupGapBefore(TzqBarItemLink* ALink, bool AFirst) {

@@ -57,7 +57,9 @@ class TzqRibbonStatusBarBarControlPainter : public TzqRibbonBarPainter {
   // The skin of the dock the toolbar lies in; nil without a ribbon.
   static TzqCustomRibbonSkin* GetColorScheme(TCustomzqBarControl* ABarControl);
 
-  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool) override { return TRect{2, 2, 2, 1}; }
+  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool, TCustomzqBarControl* = nullptr) override {
+    return TRect{2, 2, 2, 1};
+  }
   Integer GetButtonBorderHeight() override;
   Integer MarkSizeX(TCustomzqBarControl*) override { return 0; }
   Integer BarBeginGroupSize() override { return 2; }
@@ -73,7 +75,9 @@ class TzqDefaultRibbonStatusBarBarControlPainter : public TzqBarFlatPainter {
   QV_CLASS(TzqDefaultRibbonStatusBarBarControlPainter, TzqBarFlatPainter)
  public:
   using TzqBarFlatPainter::TzqBarFlatPainter;
-  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool) override { return TRect{1, 1, 1, 3}; }
+  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool, TCustomzqBarControl* = nullptr) override {
+    return TRect{1, 1, 1, 3};
+  }
   Integer GetButtonBorderHeight() override;
   Integer MarkSizeX(TCustomzqBarControl*) override { return 0; }
 };

@@ -113,6 +113,51 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+// In the standard and enhanced looks a floating toolbar's frame holds its
+// caption and the space around it; the mark's popup shows no caption, so its
+// frame is the window border alone, the links filling the rest.
+TEST_F(QuickPopup, ThePopupsFrameIsTheBorderAloneWhereAFloatingToolbarsHoldsItsCaption) {
+  for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced}) {
+    SCOPED_TRACE(style == bmsStandard ? "standard" : "enhanced");
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    ASSERT_TRUE(W()->HasMark());
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    TzqBarPainter* painter = Popup()->GetPainter();
+    ASSERT_GT(painter->BarHorSize(), 0);
+    RECT r{};
+    GetWindowRect(Popup()->Handle(), &r);
+    const TSize content = Popup()->CalcBarSize(dsNone, 0);
+    EXPECT_EQ(content.cx, Popup()->ClientWidth());
+    EXPECT_EQ(content.cy, Popup()->ClientHeight());
+    EXPECT_EQ(content.cx + 2 * painter->BorderSizeX(), r.Right - r.Left);
+    EXPECT_EQ(content.cy + 2 * painter->BorderSizeY(), r.Bottom - r.Top);
+    RedrawWindow(Popup()->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    EXPECT_TRUE(qvTest::SaveScreenToPng(
+        *Drv, TRect{r.Left - 40, r.Top - 30, r.Right + 10, r.Bottom + 10}, {Form->Handle(), Popup()->Handle()},
+        std::string("bars-quick-popup-frame-") + (style == bmsStandard ? "standard" : "enhanced") + ".png"));
+    ClickAt(MarkCentre());
+    ASSERT_EQ(nullptr, Popup());
+  }
+  // The toolbar itself floating keeps its caption and the space around it.
+  Tools->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  TzqBarControl* floating = W();
+  ASSERT_NE(nullptr, floating);
+  ASSERT_EQ(dsNone, floating->DockingStyle());
+  TzqBarPainter* painter = floating->GetPainter();
+  RECT r{};
+  GetWindowRect(floating->Handle(), &r);
+  EXPECT_EQ(2 * (painter->BorderSizeX() + painter->BarHorSize()), (r.Right - r.Left) - floating->ClientWidth());
+  EXPECT_EQ(
+      2 * painter->BorderSizeY() + painter->BarCaptionAreaSize() + painter->BarTopSize() + painter->BarBottomSize(),
+      (r.Bottom - r.Top) - floating->ClientHeight());
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{r.Left - 10, r.Top - 10, r.Right + 10, r.Bottom + 10},
+                                      {Form->Handle(), floating->Handle()}, "bars-floating-toolbar-frame.png"));
+}
+
 // A button pressed in the popup holds the mouse: moving off does not select
 // another, and a release outside runs nothing and closes the popup.
 TEST_F(QuickPopup, APressedButtonHoldsTheMouseAndAReleaseElsewhereClosesThePopup) {

@@ -494,6 +494,33 @@ TEST_F(SubMenus, AnItemInItsOwnFontMeasuresItsTextAsItsMenuDoes) {
   menu->Hide();
 }
 
+// A menu stacks its rows: an item aligned to the client in a toolbar is a
+// plain row here, measured with its caption like a left-aligned twin.
+TEST_F(SubMenus, AClientAlignedItemInAMenuIsMeasuredWithItsCaption) {
+  TzqBarSubMenuControlItemLinks aligned(Manager), plain(Manager);
+  Command(u"Open", &aligned);
+  Command(u"Open", &plain);
+  TzqBarButton* wide = Command(u"Convert every queued job now", &aligned);
+  TzqBarButton* twin = Command(u"Convert every queued job now", &plain);
+  wide->SetAlign(iaClient);
+  TzqBarSubMenuControl* menu = Popup(&aligned, TPoint{200, 150});
+  TzqBarSubMenuControl* other = Popup(&plain, TPoint{500, 150});
+  TzqBarItemControl* control = ControlIn(wide, &aligned);
+  TzqBarItemControl* twinControl = ControlIn(twin, &plain);
+  ASSERT_NE(nullptr, control);
+  ASSERT_NE(nullptr, twinControl);
+  EXPECT_EQ(iaLeft, control->EffectiveAlign());
+  EXPECT_EQ(twinControl->CalcWidth(), control->CalcWidth());
+  EXPECT_GT(control->CalcWidth(), menu->Canvas()->TextWidth(wide->Caption()));
+  // The menu holds the whole caption, as the twin's does.
+  EXPECT_EQ(other->Width(), menu->Width());
+  EXPECT_EQ(other->Height(), menu->Height());
+  EXPECT_EQ(other->GetItemRect(twinControl), menu->GetItemRect(control));
+  qvTest::SaveScreenToPng(*Drv, ScreenRectOf(menu->Handle()), {menu->Handle()}, "bars-menu-client-aligned-item.png");
+  other->Hide();
+  menu->Hide();
+}
+
 TEST_F(SubMenus, AMenuOverThePictureOfMenusPaintsThroughABuffer) {
   TzqBarSubMenuControlItemLinks links(Manager);
   Command(u"Open", &links);

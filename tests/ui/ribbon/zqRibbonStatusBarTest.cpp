@@ -15,6 +15,7 @@
 #include "ui/ribbon/zqRibbonStatusBarToolbar.h"
 #include "RibbonModelTestUtil.h"
 #include "framework/ExtCtrls.h"
+#include "framework/ImgList.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -503,7 +504,9 @@ TEST_F(RibbonStatusBar, TheToolbarsWindowAndPaintersFollowTheRibbon) {
   EXPECT_EQ(static_cast<TzqCustomRibbon*>(HostRibbon), skinned->Ribbon());
   EXPECT_EQ(Box(2, 2, 2, 1), skinned->GetToolbarContentOffsets(tools, dsNone, false));
   EXPECT_EQ(0, skinned->MarkSizeX(control));
-  EXPECT_EQ(skinned->GetButtonHeight(16, control->TextSize()), control->CalcMaxControlHeight(dsTop));
+  ASSERT_EQ(16, HostManager->ImageOptions()->GlyphSize());
+  EXPECT_EQ(skinned->GetButtonHeight(HostManager->ImageOptions()->GlyphSize(), control->TextSize()),
+            control->CalcMaxControlHeight(dsTop));
   EXPECT_TRUE(control->CanShowCustomizePopup(false));
 
   // Text colours: the skin's status bar text part in the button's state.
@@ -550,6 +553,78 @@ TEST_F(RibbonStatusBar, TheToolbarsWindowAndPaintersFollowTheRibbon) {
       (TzqBarCustomizationActions{caChangeButtonPaintStyle, caChangePosition, caChangeDistributed, caChangeRecentList}),
       helper.GetForbiddenActions());
   zqRibbonStatusBar::UnregisterUnit();
+}
+
+// A painter whose buttons grow with their glyphs (the skin's take the text
+// height alone), and the panel's toolbar window measured with it.
+class TGlyphSizedPainter : public TzqRibbonStatusBarBarControlPainter {
+ public:
+  using TzqRibbonStatusBarBarControlPainter::TzqRibbonStatusBarBarControlPainter;
+  Integer GetButtonHeight(Integer AIconSize, Integer ATextSize) override { return std::max(AIconSize, ATextSize) + 6; }
+};
+
+class TGlyphSizedToolbar : public TzqRibbonStatusBarBarControl {
+ public:
+  TGlyphSizedToolbar(TzqBarManager* AManager, TzqBar* ABar, TzqCustomRibbon* ARibbon)
+      : TzqRibbonStatusBarBarControl(AManager), Painter(ARibbon) {
+    // The toolbar's settings, not its links: its own window keeps those.
+    FBar = ABar;
+  }
+  ~TGlyphSizedToolbar() override { FBar = nullptr; }
+  TzqBarPainter* GetPainter() override { return &Painter; }
+  TGlyphSizedPainter Painter;
+};
+
+// With large icons the toolbar panel is as high as the manager's glyph size
+// makes its buttons: 32, or the large images' width when those are used.
+TEST_F(RibbonStatusBar, TheToolbarPanelIsAsHighAsTheManagersGlyphSizeMakesItsButtons) {
+  zqRibbonStatusBar::RegisterUnit();
+  auto unregister = ScopeExit([] { zqRibbonStatusBar::UnregisterUnit(); });
+  TzqBar* tools = ToolbarInPanel(2);
+  Bar->SetRibbon(HostRibbon);
+  Pump();
+  auto* control = dynamic_cast<TzqRibbonStatusBarBarControl*>(tools->BarControl());
+  ASSERT_NE(nullptr, control);
+  TzqBarPainter* painter = control->GetPainter();
+  std::unique_ptr<TGlyphSizedToolbar> probe(new TGlyphSizedToolbar(HostManager, tools, HostRibbon));
+  probe->SetParent(HostForm);
+  probe->HandleNeeded();
+  ASSERT_EQ(HostRibbon, probe->GetRibbon());
+  ASSERT_TRUE(probe->IsReady());
+  auto* large = new TImageList(HostForm);
+  large->SetWidth(24);
+  large->SetHeight(24);
+  HostManager->SetLargeImages(large);
+  struct TCase {
+    const char* Name;
+    bool LargeIcons, UseLargeImages;
+    Integer Glyph;
+  } cases[] = {{"small icons", false, true, 16},
+               {"large icons", true, false, 32},
+               {"large icons from the large images", true, true, 24}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HostManager->SetUseLargeImagesForLargeIcons(c.UseLargeImages);
+    HostManager->SetLargeIcons(c.LargeIcons);
+    Pump();
+    ASSERT_EQ(c.Glyph, HostManager->ImageOptions()->GlyphSize());
+    EXPECT_EQ(std::max(c.Glyph, probe->TextSize()) + 6, probe->CalcMaxControlHeight(dsTop));
+    EXPECT_EQ(painter->GetButtonHeight(c.Glyph, control->TextSize()), control->CalcMaxControlHeight(dsTop));
+    // The status bar makes room for the panel's toolbar.
+    EXPECT_LE(control->CalcMaxControlHeight(dsTop) + 3, Bar->GetMinHeight());
+    EXPECT_GE(Bar->Height(), Bar->GetMinHeight());
+  }
+  probe.reset();
+  HostManager->SetUseLargeImagesForLargeIcons(false);
+  Pump();
+  RedrawWindow(HostForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  RECT wr{};
+  GetWindowRect(HostForm->Handle(), &wr);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(qvHeadless::Driver(), TRect{wr.Left, wr.Top, wr.Right, wr.Bottom},
+                                      {HostForm->Handle()}, "ribbon-status-bar-large-icons.png"));
+  HostManager->SetLargeIcons(false);
+  HostManager->SetLargeImages(nullptr);
 }
 
 // A ribbon taken out of the form (not freed) lets go of the bar: no skin

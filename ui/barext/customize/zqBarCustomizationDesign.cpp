@@ -123,10 +123,10 @@ void TzqBarCustomCustomizationForm::CreateDesignTimePopups() {
   using F = TzqBarCustomCustomizationForm;
   BarManager1 = new TzqBarManager(this);
   BarManager1->SetName(u"BarManager1");
-  // The menus belong to the dialog: they speak in its font, not the
-  // designed program's nor the system's menu font that a scaled manager takes.
+  // The menus show the designed manager's font; unscaled, so that the
+  // system's menu font does not replace it.
   BarManager1->SetScaled(false);
-  BarManager1->Font()->Assign(Font());
+  BarManager1->Font()->Assign(BarManager->Font());
   BarManager1->Categories()->Add(u"Categories");
   BarManager1->Categories()->Add(u"Commands");
   // The items carry no shortcuts: the internal manager would take Insert,

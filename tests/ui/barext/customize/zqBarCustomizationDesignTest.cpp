@@ -500,15 +500,18 @@ TEST_F(DesignTimeCustomization, TheCommandsPopupOpensWhereTheRightButtonIsReleas
   EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(DesignTimeCustomization, TheDesignMenusSpeakInTheDialogsFontWhateverTheDesignedBarsUse) {
-  // The designed program's bars in a large font; the dialog keeps its own size.
+TEST_F(DesignTimeCustomization, TheDesignMenusSpeakInTheDesignedManagersFont) {
+  // The designed program's bars in a large font (unscaled, so that the
+  // system's menu font leaves it); the dialog keeps its own size.
   Manager->Customizing(false);
   Pump();
+  Manager->SetScaled(false);
   Manager->Font()->SetHeight(-19);
   Manager->Customizing(true);
   Pump();
   TzqBarCustomizationForm* d = Dialog();
   ASSERT_NE(nullptr, d);
+  ASSERT_EQ(-19, Manager->Font()->Height());
   ASSERT_NE(d->Font()->Height(), Manager->Font()->Height());
   ShowPage(d->tsItems);
   ClickEntry(CategoryList(), u"File");
@@ -516,8 +519,10 @@ TEST_F(DesignTimeCustomization, TheDesignMenusSpeakInTheDialogsFontWhateverTheDe
   HeldClickOn(d->CommandsModifyButton);
   TzqBarSubMenuControl* menu = d->CommandsPopupMenu->SubMenuControl();
   ASSERT_NE(nullptr, menu);
-  EXPECT_EQ(d->Font()->Height(), d->BarManager1->Font()->Height());
-  EXPECT_EQ(d->Font()->Name(), d->BarManager1->Font()->Name());
+  EXPECT_EQ(Manager->Font()->Height(), d->BarManager1->Font()->Height());
+  EXPECT_EQ(Manager->Font()->Name(), d->BarManager1->Font()->Name());
+  // The menu's rows are measured in that font.
+  EXPECT_EQ(Manager->Font()->Height(), menu->Font()->Height());
   const TRect dialog = d->BoundsRect(), dropped = menu->BoundsRect();
   const TRect shown{std::min(dialog.Left, dropped.Left), std::min(dialog.Top, dropped.Top),
                     std::max(dialog.Right, dropped.Right), std::max(dialog.Bottom, dropped.Bottom)};
