@@ -1547,17 +1547,24 @@ void TCustomFFmpeg::NoteLostBytes(Integer fileIndex, const AVPacket* pkt) {
 
 namespace {
 
-// The longest run of zero bytes in the packet. H.264's and H.265's syntax
-// lets no run of three occur inside a unit, and encoders pad with units
-// of filler, not zeros, between them: a long run is bytes lost, as an
-// unfinished download leaves them. MPEG video may pad with zeros.
-Int64 LongestZeroRun(const AVPacket* APacket) {
-  Int64 longest = 0, run = 0;
+// The zero bytes in the packet that lie inside its units. The byte-stream
+// format lets zeros stand only before a start code (writers pad to blocks
+// so, between pictures or after the last), and H.264's and H.265's syntax
+// lets no run of three occur inside a unit: a run that a start code or the
+// packet's end (the next packet starts with one) does not follow took the
+// bytes of the unit it stands in, as an unfinished download leaves them.
+// MPEG video may pad with zeros anywhere between its units.
+Int64 ZerosInsideUnits(const AVPacket* APacket) {
+  Int64 lost = 0, run = 0;
   for (int i = 0; i < APacket->size; ++i) {
-    run = APacket->data[i] == 0 ? run + 1 : 0;
-    longest = std::max(longest, run);
+    if (APacket->data[i] == 0) {
+      ++run;
+      continue;
+    }
+    if (run >= 3 && APacket->data[i] != 1) lost += run;
+    run = 0;
   }
-  return longest;
+  return lost;
 }
 
 }  // namespace
@@ -1577,8 +1584,13 @@ void TCustomFFmpeg::NoteBytesLost(Integer fileIndex, const AVPacket* pkt, Int64 
   if (ist->shows_times) return;
   ++ist->untimed_packets;
   const AVCodecID codec = ist->st->codecpar->codec_id;
-  const Int64 zeros = codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC ? LongestZeroRun(pkt) : 0;
-  const Int64 lost = (APassedOver > ContainerOverhead ? APassedOver : 0) + (zeros > ContainerOverhead ? zeros : 0);
+  // Units that carry their lengths (a configuration record for extra data)
+  // start with zeros of their own.
+  const AVCodecParameters* par = ist->st->codecpar;
+  const bool byteStream = par->extradata_size < 1 || par->extradata[0] != 1;
+  const Int64 zeros =
+      (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) && byteStream ? ZerosInsideUnits(pkt) : 0;
+  const Int64 lost = (APassedOver > ContainerOverhead ? APassedOver : 0) + zeros;
   if (lost == 0) return;
   ist->lost_bytes += lost;
   if (ist->lost_bytes_at != NoPts) return;
