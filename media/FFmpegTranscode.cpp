@@ -1167,7 +1167,10 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
 
 namespace {
 
-// Loss by damage shorter than this is a few concealed frames, not a stretch.
+// A leap of the packets' own times after a sign of damage, or of one
+// stream's over another's loss, of at least this is a stretch lost; a
+// shorter one may be the reordering of the stream's pictures. The decoded
+// frames, in their order, show a loss of any length (see NoteDecoded).
 constexpr Int64 DamagedStretch = 1000000;
 
 }  // namespace
@@ -1686,6 +1689,18 @@ void TCustomFFmpeg::NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt) {
   ist->hole_to = indexed;
 }
 
+namespace {
+
+// A frame's length as the stream's rate gives it, for a frame that tells
+// none of its own; a second where the stream states no rate.
+Int64 FrameLength(const TAVInputStream* AIst) {
+  const AVRational rate = AIst->st->avg_frame_rate.num > 0 ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return DamagedStretch;
+  return FFAPI::av_rescale(1000000, rate.den, rate.num);
+}
+
+}  // namespace
+
 void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   const AVMediaType type = AIst->st->codecpar->codec_type;
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
@@ -1710,13 +1725,18 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   // next key frame too.
   const bool lostBefore =
       AIst->lost_from != NoPts && end != NoPts && std::max(AIst->lost_from, end) < std::min(AIst->lost_to, from);
+  // Frames are missing where the gap before this one could hold one at the
+  // stream's own length (half of it is slack for the rounding of the
+  // times): after damage, however few went, they were lost.
+  const Int64 length = to > from ? to - from : FrameLength(AIst);
+  const bool missing = end != NoPts && from > end && (from - end) * 2 > length;
   // Named on the file's clock, as the packets were read.
   const Int64 offset = Finput_files_ts_offset[AIst->file_index];
-  if ((AIst->damage_seen || lostBefore) && end != NoPts && from - end >= DamagedStretch && AIst->hole_from == NoPts) {
+  if ((AIst->damage_seen || lostBefore) && missing && AIst->hole_from == NoPts) {
     AIst->hole_from = end - offset;
     AIst->hole_to = from - offset;
   }
-  if (end != NoPts && from - end >= DamagedStretch) AIst->leaps.emplace_back(end - offset, from - offset);
+  if (missing) AIst->leaps.emplace_back(end - offset, from - offset);
   if (AIst->damage_reach == NoPts || from >= AIst->damage_reach) {
     AIst->damage_seen = false;
     AIst->damage_reach = NoPts;

@@ -66,7 +66,6 @@ size_t PictureStart(const std::string& ABytes, size_t AFrom, bool AHevc) {
   return std::string::npos;
 }
 
-
 // An elementary stream counts its pictures for its times: zeros that took a
 // picture's bytes are named by their count, while zeros a writer put
 // between whole pictures or after the last (padding to a block) are no
@@ -74,8 +73,8 @@ size_t PictureStart(const std::string& ABytes, size_t AFrom, bool AHevc) {
 TEST_F(LossInsideTest, ZerosInAnElementaryStreamAreLostOnlyWhereAPictureWentWithThem) {
   Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "8", "-c:v", "libx264", "-preset", "ultrafast",
           "-b:v", "1M", Path("whole.h264")});
-  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "8", "-c:v", "libx265", "-preset",
-          "ultrafast", "-x265-params", "log-level=error", "-b:v", "1M", Path("whole.h265")});
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "8", "-c:v", "libx265", "-preset", "ultrafast",
+          "-x265-params", "log-level=error", "-b:v", "1M", Path("whole.h265")});
   struct TCase {
     const char* Name;
     const char* Whole;
@@ -89,7 +88,9 @@ TEST_F(LossInsideTest, ZerosInAnElementaryStreamAreLostOnlyWhereAPictureWentWith
       return AWhole.substr(0, at) + std::string(ACount, '\0') + AWhole.substr(at);
     };
   };
-  auto after = [](size_t ACount) { return [=](const std::string& AWhole) { return AWhole + std::string(ACount, '\0'); }; };
+  auto after = [](size_t ACount) {
+    return [=](const std::string& AWhole) { return AWhole + std::string(ACount, '\0'); };
+  };
   auto zeroed = [](const std::string& AWhole) { return Damaged(AWhole, AWhole.size() * 6 / 10, false, 0.5); };
   const TCase cases[] = {
       {"8 KiB of zeros between two pictures", "whole.h264", between(8192, false), false},
@@ -130,6 +131,73 @@ TEST_F(LossInsideTest, ZerosInAnElementaryStreamAreLostOnlyWhereAPictureWentWith
     EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
     EXPECT_NE(reason.find(" bytes at 00:00:0"), std::string::npos) << reason;
     EXPECT_NE(reason.find(" it holds. What was converted is kept in \"" + out + "\"."), std::string::npos) << reason;
+  }
+}
+
+// A stretch lost inside a source, small or large, random bytes or zeros,
+// wherever it lies, fails the job naming the stretch, as larger damage
+// does; the same sources whole, and healthy ones whose pictures or sound
+// have gaps of their own, keep their verdicts.
+TEST_F(LossInsideTest, AStretchLostInsideIsNamedWhateverItsLength) {
+  auto tenSeconds = [](const std::vector<std::string>& AMore) {
+    std::vector<std::string> a = {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                                  "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+                                  "-t", "10",    "-g", "25"};
+    a.insert(a.end(), AMore.begin(), AMore.end());
+    for (const char* s : {"-c:v", "libx264", "-preset", "ultrafast", "-b:v", "1M", "-c:a", "aac"}) a.push_back(s);
+    return a;
+  };
+  auto make = [&](const std::vector<std::string>& AMore, const std::string& AName) {
+    std::vector<std::string> a = tenSeconds(AMore);
+    a.push_back(Path(AName));
+    Ffmpeg(a);
+    return qvTest::ReadFile(Path(AName));
+  };
+  const std::string ts = make({}, "whole.ts"), mkv = make({}, "whole.mkv");
+  struct TCase {
+    std::string Name;
+    std::string Bytes;
+    const char* Extension;
+    bool Lost;
+  };
+  std::vector<TCase> cases;
+  for (const size_t kib : {8, 16, 32, 64, 128})
+    for (const bool random : {true, false})
+      for (const double centre : {0.3, 0.5, 0.75})
+        cases.push_back({"a TS with " + std::to_string(kib) + " KiB of " + (random ? "random bytes" : "zeros") +
+                             " at " + std::to_string(static_cast<int>(centre * 100)) + " %",
+                         Damaged(ts, kib * 1024, random, centre), ".ts", true});
+  for (const size_t kib : {4, 16})
+    cases.push_back({"an MKV with " + std::to_string(kib) + " KiB of random bytes", Damaged(mkv, kib * 1024, true, 0.5),
+                     ".mkv", true});
+  const char* paused = "not(between(t\\,4\\,7))";
+  const std::string vfr = std::string("select='") + paused + "'";
+  cases.push_back({"a TS whole", ts, ".ts", false});
+  cases.push_back({"an MKV whole", mkv, ".mkv", false});
+  cases.push_back({"a TS of a recording that paused 3 s, its clocks running",
+                   make({"-vf", vfr, "-af", std::string("a") + vfr, "-fps_mode", "passthrough"}, "paused.ts"), ".ts",
+                   false});
+  cases.push_back({"an MKV at a variable rate", make({"-vf", vfr, "-fps_mode", "vfr"}, "vfr.mkv"), ".mkv", false});
+  cases.push_back({"an MP4 at a variable rate", make({"-vf", vfr, "-fps_mode", "vfr"}, "vfr.mp4"), ".mp4", false});
+  cases.push_back(
+      {"an MKV whose sound has a gap", make({"-af", std::string("a") + vfr}, "sound-gap.mkv"), ".mkv", false});
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string src = Path("source" + std::to_string(++n) + c.Extension);
+    qvTest::WriteFile(src, c.Bytes);
+    const std::string out = OutputPath(u"MKV", "out" + std::to_string(n));
+    const auto [end, reason] = Convert("MKV", src, out);
+    if (!c.Lost) {
+      EXPECT_EQ(end, "Success") << reason;
+      EXPECT_EQ(reason, "");
+      continue;
+    }
+    EXPECT_EQ(end, "Fail") << reason;
+    EXPECT_EQ(
+        reason.rfind("The source \"" + src + "\" is damaged or cut short: its video could not be decoded from ", 0), 0u)
+        << reason;
+    EXPECT_NE(reason.find(" What was converted is kept in \"" + out + "\"."), std::string::npos) << reason;
   }
 }
 
