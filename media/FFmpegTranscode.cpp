@@ -1167,7 +1167,10 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
 
 namespace {
 
-// Loss by damage shorter than this is a few concealed frames, not a stretch.
+// A leap of the packets' own times after a sign of damage, or of one
+// stream's over another's loss, of at least this is a stretch lost; a
+// shorter one may be the reordering of the stream's pictures. The decoded
+// frames, in their order, show a loss of any length (see NoteDecoded).
 constexpr Int64 DamagedStretch = 1000000;
 
 }  // namespace
@@ -1548,17 +1551,24 @@ void TCustomFFmpeg::NoteLostBytes(Integer fileIndex, const AVPacket* pkt) {
 
 namespace {
 
-// The longest run of zero bytes in the packet. H.264's and H.265's syntax
-// lets no run of three occur inside a unit, and encoders pad with units
-// of filler, not zeros, between them: a long run is bytes lost, as an
-// unfinished download leaves them. MPEG video may pad with zeros.
-Int64 LongestZeroRun(const AVPacket* APacket) {
-  Int64 longest = 0, run = 0;
+// The zero bytes in the packet that lie inside its units. The byte-stream
+// format lets zeros stand only before a start code (writers pad to blocks
+// so, between pictures or after the last), and H.264's and H.265's syntax
+// lets no run of three occur inside a unit: a run that a start code or the
+// packet's end (the next packet starts with one) does not follow took the
+// bytes of the unit it stands in, as an unfinished download leaves them.
+// MPEG video may pad with zeros anywhere between its units.
+Int64 ZerosInsideUnits(const AVPacket* APacket) {
+  Int64 lost = 0, run = 0;
   for (int i = 0; i < APacket->size; ++i) {
-    run = APacket->data[i] == 0 ? run + 1 : 0;
-    longest = std::max(longest, run);
+    if (APacket->data[i] == 0) {
+      ++run;
+      continue;
+    }
+    if (run >= 3 && APacket->data[i] != 1) lost += run;
+    run = 0;
   }
-  return longest;
+  return lost;
 }
 
 }  // namespace
@@ -1578,8 +1588,13 @@ void TCustomFFmpeg::NoteBytesLost(Integer fileIndex, const AVPacket* pkt, Int64 
   if (ist->shows_times) return;
   ++ist->untimed_packets;
   const AVCodecID codec = ist->st->codecpar->codec_id;
-  const Int64 zeros = codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC ? LongestZeroRun(pkt) : 0;
-  const Int64 lost = (APassedOver > ContainerOverhead ? APassedOver : 0) + (zeros > ContainerOverhead ? zeros : 0);
+  // Units that carry their lengths (a configuration record for extra data)
+  // start with zeros of their own.
+  const AVCodecParameters* par = ist->st->codecpar;
+  const bool byteStream = par->extradata_size < 1 || par->extradata[0] != 1;
+  const Int64 zeros =
+      (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) && byteStream ? ZerosInsideUnits(pkt) : 0;
+  const Int64 lost = (APassedOver > ContainerOverhead ? APassedOver : 0) + zeros;
   if (lost == 0) return;
   ist->lost_bytes += lost;
   if (ist->lost_bytes_at != NoPts) return;
@@ -1675,6 +1690,18 @@ void TCustomFFmpeg::NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt) {
   ist->hole_to = indexed;
 }
 
+namespace {
+
+// A frame's length as the stream's rate gives it, for a frame that tells
+// none of its own; a second where the stream states no rate.
+Int64 FrameLength(const TAVInputStream* AIst) {
+  const AVRational rate = AIst->st->avg_frame_rate.num > 0 ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return DamagedStretch;
+  return FFAPI::av_rescale(1000000, rate.den, rate.num);
+}
+
+}  // namespace
+
 void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   const AVMediaType type = AIst->st->codecpar->codec_type;
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
@@ -1699,13 +1726,18 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   // next key frame too.
   const bool lostBefore =
       AIst->lost_from != NoPts && end != NoPts && std::max(AIst->lost_from, end) < std::min(AIst->lost_to, from);
+  // Frames are missing where the gap before this one could hold one at the
+  // stream's own length (half of it is slack for the rounding of the
+  // times): after damage, however few went, they were lost.
+  const Int64 length = to > from ? to - from : FrameLength(AIst);
+  const bool missing = end != NoPts && from > end && (from - end) * 2 > length;
   // Named on the file's clock, as the packets were read.
   const Int64 offset = Finput_files_ts_offset[AIst->file_index];
-  if ((AIst->damage_seen || lostBefore) && end != NoPts && from - end >= DamagedStretch && AIst->hole_from == NoPts) {
+  if ((AIst->damage_seen || lostBefore) && missing && AIst->hole_from == NoPts) {
     AIst->hole_from = end - offset;
     AIst->hole_to = from - offset;
   }
-  if (end != NoPts && from - end >= DamagedStretch) AIst->leaps.emplace_back(end - offset, from - offset);
+  if (missing) AIst->leaps.emplace_back(end - offset, from - offset);
   if (AIst->damage_reach == NoPts || from >= AIst->damage_reach) {
     AIst->damage_seen = false;
     AIst->damage_reach = NoPts;

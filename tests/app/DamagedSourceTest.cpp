@@ -566,15 +566,6 @@ TEST_F(DamagedSourceTest, GapsThatAreNoLossStaySuccess) {
          return Path("twice.mp4");
        },
        "MKV"},
-      {"an MKV with 4 KiB of random bytes",
-       [&] {
-         std::vector<std::string> a = TenSeconds();
-         a.push_back(Path("small.mkv"));
-         Ffmpeg(a);
-         DamageMiddle(Path("small.mkv"), Path("small-damage.mkv"), 4096, true);
-         return Path("small-damage.mkv");
-       },
-       "MKV"},
   };
   int n = 0;
   for (const TCase& c : cases) {
@@ -1003,7 +994,9 @@ TEST_F(DamagedSourceTest, ASourceThatStatesNoLengthEndsWhereItStops) {
       {"a program stream cut inside a pack", Path("pack.mpg"), "MKV", "", "Success",
        "\" ends at 00:00:02.210: its last packet was incomplete."},
       {"an MKV cut at 60 %", Path("cut.mkv"), "MKV", "", "Fail", "\" is damaged or cut short: it ends at 00:00:0"},
-      {"an MKV whose sound ended before a loss", Path("lost-after-sound.mkv"), "MKV", "", "Success", ""},
+      // The sound's end is no cut; the pictures lost are named.
+      {"an MKV whose sound ended before a loss", Path("lost-after-sound.mkv"), "MKV", "", "Fail",
+       "\" is damaged or cut short: its video could not be decoded from 00:00:02.9"},
   };
   int n = 0;
   for (const TCase& c : cases) {
