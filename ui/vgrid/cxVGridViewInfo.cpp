@@ -1177,11 +1177,9 @@ void TcxvgCustomViewInfo::SetDividerPos(Integer APos) {
   // Limited here and not after the layout: a width corrected inside the
   // layout would only show at the next one, so a divider dragged to the
   // edge would paint the value column narrower than its minimum meanwhile.
-  // The value column is measured as the layout gives it, inside the lines.
-  if (FViewBandWidth > 0) {
-    const Integer room = FViewBandWidth - FDividerWidth - 2 * FVertLineWidth;
-    APos = std::min(APos, room - options->ValueMinWidth());
-  }
+  // The limit is the one the layout keeps when the grid is made narrower.
+  if (FViewBandWidth > 0 && FViewBandWidth - APos - FDividerWidth < options->ValueMinWidth())
+    APos = FViewBandWidth - options->ValueMinWidth();
   options->SetRowHeaderWidth(APos);
 }
 

@@ -413,17 +413,25 @@ TEST_F(VerticalGridController, TheDividerDraggedToTheRightEdgeLeavesTheValueColu
 
   Press(grid, TPoint{client.Left + 128, y});
   ASSERT_EQ(grid->Controller()->ResizeKind(), rkDivider);
+  // the header stops where the band leaves the value column its minimum,
+  // the divider and the lines inside it
+  const Integer limit = client.Width() - valueMin;
+  Integer atLimit = 0;
   for (Integer x = client.Left + 150; x <= client.Right + 20; x += 10) {
     SCOPED_TRACE(x);
     MoveTo(grid, TPoint{x, y});
-    EXPECT_GE(RowInfo(grid, Codec)->ValuesRect().Width(), valueMin);
-    EXPECT_GE(paintedValueWidth(), valueMin);
+    EXPECT_LE(grid->OptionsView()->RowHeaderWidth(), limit);
+    EXPECT_EQ(info->ViewHeaderWidth(), grid->OptionsView()->RowHeaderWidth());
+    EXPECT_EQ(paintedValueWidth(), RowInfo(grid, Codec)->ValuesRect().Width());
+    if (grid->OptionsView()->RowHeaderWidth() == limit) atLimit = RowInfo(grid, Codec)->ValuesRect().Width();
   }
+  EXPECT_GE(atLimit, valueMin - 3);
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-divider-at-edge.png"));
   Release();
   EXPECT_EQ(grid->Controller()->ResizeKind(), rkNone);
-  EXPECT_EQ(RowInfo(grid, Codec)->ValuesRect().Width(), valueMin);
-  EXPECT_EQ(paintedValueWidth(), valueMin);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), limit);
+  EXPECT_EQ(RowInfo(grid, Codec)->ValuesRect().Width(), atLimit);
+  EXPECT_EQ(paintedValueWidth(), atLimit);
   // a grid made narrower cuts the header back, and shows it so at once
   grid->SetWidth(grid->Width() - 60);
   Application->ProcessMessages();
@@ -441,6 +449,12 @@ TEST_F(VerticalGridController, TheDividerDraggedToTheRightEdgeLeavesTheValueColu
   MoveTo(grid, TPoint{client.Left + 100, y});
   Release();
   EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), header + client.Left + 100 - pressed);
+  // the limit is the divider's own, not the layout's: it holds with no
+  // layout between
+  grid->BeginUpdate();
+  info->SetDividerPos(info->ClientRect().Width() + 50);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), info->ClientRect().Width() - valueMin);
+  grid->EndUpdate();
 }
 
 TEST_F(VerticalGridController, ABandEdgeSizesTheValueWidth) {
