@@ -636,10 +636,16 @@ void TcxCustomLabelViewInfo::PaintContent(TcxCanvas* ACanvas) {
   DrawLabel(ACanvas);
 }
 
+// A transparent label shows what lies below it, except in place while it has
+// the focus: the open editor paints its background colour.
+static bool ShowsWhatLiesBelow(const TcxCustomLabelViewInfo& AViewInfo) {
+  return AViewInfo.Transparent && !(AViewInfo.IsInplace && AViewInfo.Focused);
+}
+
 void TcxCustomLabelViewInfo::DrawLabelBackground(TcxCanvas* ACanvas, const TRect& R) {
   bool handled = false;
   if (OnDrawBackground) OnDrawBackground(this, ACanvas, handled);
-  if (handled || Transparent) return;
+  if (handled || ShowsWhatLiesBelow(*this)) return;
   cxEditUtils::FillRectByColor(ACanvas, R, BackgroundColor());
 }
 
@@ -672,7 +678,8 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* ACanvas) {
     if (IsInplace) FInplaceOffset = position;
     FDrawBitmap->SetSize(w, h);
     c = FDrawBitmap->cxCanvas();
-    if (Transparent) BitBlt(c->Handle(), 0, 0, w, h, ACanvas->Handle(), content.Left, content.Top, SRCCOPY);
+    if (ShowsWhatLiesBelow(*this))
+      BitBlt(c->Handle(), 0, 0, w, h, ACanvas->Handle(), content.Left, content.Top, SRCCOPY);
     DrawLabelContent(c, LabelMoved(textRect, -content.Left, -content.Top),
                      LabelMoved(FLineRect, -content.Left, -content.Top), TRect{0, 0, w, h});
     FIsDrawBitmapDirty = false;

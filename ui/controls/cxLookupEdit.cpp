@@ -190,8 +190,12 @@ TcxCustomDataController* TcxCustomLookupEditLookupData::ListController() const {
 void TcxCustomLookupEditLookupData::SelectFocusedRow(bool ASelect) {
   TcxCustomDataController* list = ListController();
   if (!list) return;
+  const bool select = ASelect && list->FocusedRowIndex() >= 0;
   list->ClearSelection();
-  if (ASelect && list->FocusedRowIndex() >= 0) list->ChangeRowSelection(list->FocusedRowIndex(), true);
+  if (select) list->ChangeRowSelection(list->FocusedRowIndex(), true);
+  // The list selects by its focused row, where the two calls above change
+  // nothing: its focused row's mark is what Enter and a click take.
+  list->SyncSelected(select);
 }
 
 bool TcxCustomLookupEditLookupData::CanResizeVisualArea(TSize& NewSize, Integer AMaxHeight, Integer) {
@@ -377,7 +381,7 @@ bool TcxCustomLookupEditLookupData::Locate(String& AText, String& ATail, bool) {
     record = properties->LocateListRecord(column, AText, true);
   }
   if (record < 0) {
-    list->ClearSelection();
+    SelectFocusedRow(false);
     return false;
   }
   list->ChangeFocusedRecordIndex(record);
@@ -444,7 +448,7 @@ bool TcxCustomLookupEditLookupData::LocateText(const String& AText) {
   const Integer column = properties->GetValidDisplayColumnIndex();
   const Integer record = column >= 0 ? properties->LocateListRecord(column, AText, false) : -1;
   if (record < 0) {
-    list->ClearSelection();
+    SelectFocusedRow(false);
     return false;
   }
   list->ChangeFocusedRecordIndex(record);

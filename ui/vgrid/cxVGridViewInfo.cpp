@@ -1171,7 +1171,17 @@ std::unique_ptr<TRectScaler> TcxvgCustomViewInfo::CreateRectScaler(const TRect& 
   return scaler;
 }
 
-void TcxvgCustomViewInfo::SetDividerPos(Integer APos) { VerticalGrid()->OptionsView()->SetRowHeaderWidth(APos); }
+void TcxvgCustomViewInfo::SetDividerPos(Integer APos) {
+  TcxvgOptionsView* options = VerticalGrid()->OptionsView();
+  if (APos == options->RowHeaderWidth()) return;
+  // Limited here and not after the layout: a width corrected inside the
+  // layout would only show at the next one, so a divider dragged to the
+  // edge would paint the value column narrower than its minimum meanwhile.
+  // The limit is the one the layout keeps when the grid is made narrower.
+  if (FViewBandWidth > 0 && FViewBandWidth - APos - FDividerWidth < options->ValueMinWidth())
+    APos = FViewBandWidth - options->ValueMinWidth();
+  options->SetRowHeaderWidth(APos);
+}
 
 void TcxvgCustomViewInfo::SetValueWidth(Integer AWidth) { VerticalGrid()->OptionsView()->SetValueWidth(AWidth); }
 
@@ -1182,12 +1192,20 @@ TRect TcxvgCustomViewInfo::GetBandSizingRect(const TRect& ABandRect) {
 bool TcxvgCustomViewInfo::UseAutoHeight() { return VerticalGrid()->OptionsView()->CellAutoHeight(); }
 
 void TcxvgCustomViewInfo::DoCalculate() {
-  ClearLines();
-  CalcLayoutGeneral();
-  CalcBandsInfo();
-  CalcViewRects();
-  CalcRowsViewInfo();
-  CheckDividerPos();
+  // A header width corrected after the layout (a grid made narrower than
+  // its header) arrives inside this layout, which would not show it: the
+  // layout is made once more with it. The second pass finds it fitting.
+  TcxvgOptionsView* options = VerticalGrid()->OptionsView();
+  for (Integer pass = 0; pass < 2; ++pass) {
+    ClearLines();
+    CalcLayoutGeneral();
+    CalcBandsInfo();
+    CalcViewRects();
+    CalcRowsViewInfo();
+    const Integer header = options->RowHeaderWidth();
+    CheckDividerPos();
+    if (options->RowHeaderWidth() == header) break;
+  }
   TcxCustomControlViewInfo::DoCalculate();
 }
 
@@ -1295,7 +1313,9 @@ void TcxInspectorViewInfo::CheckRowHeaderWidth() {
   const Integer valueMin = VerticalGrid()->OptionsView()->ValueMinWidth();
   if (FViewBandWidth - FViewHeaderWidth - FDividerWidth < valueMin) {
     const Integer width = std::max(GetMinHeaderWidth(), FViewBandWidth - std::max(valueMin, 4));
-    if (width != VerticalGrid()->OptionsView()->RowHeaderWidth()) SetDividerPos(width);
+    // Set as it is: the dragged divider's own limit is not this one.
+    if (width != VerticalGrid()->OptionsView()->RowHeaderWidth())
+      VerticalGrid()->OptionsView()->SetRowHeaderWidth(width);
   }
 }
 
@@ -1428,7 +1448,7 @@ void TcxBandsViewInfo::CheckRowHeaderWidth() {
     width = std::min(width, FClipRect.Right - 4);
   }
   width = std::max(width, GetMinHeaderWidth());
-  if (width != options->RowHeaderWidth()) SetDividerPos(width);
+  if (width != options->RowHeaderWidth()) options->SetRowHeaderWidth(width);
 }
 
 TRect TcxBandsViewInfo::GetBandSizingRect(const TRect& ABandRect) {
@@ -1444,6 +1464,12 @@ void TcxBandsViewInfo::SetDividerPos(Integer APos) {
   if (FLock) return;
   FLock = true;
   auto unlock = ScopeExit([this] { FLock = false; });
+  TcxvgOptionsView* options = VerticalGrid()->OptionsView();
+  // Without scaling the band grows with its header: only the client's edge limits it.
+  if (!options->AutoScaleBands()) {
+    if (APos != options->RowHeaderWidth()) options->SetRowHeaderWidth(std::min(APos, FClipRect.Right - 4));
+    return;
+  }
   TcxvgCustomViewInfo::SetDividerPos(APos);
 }
 

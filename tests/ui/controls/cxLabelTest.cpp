@@ -331,6 +331,39 @@ TEST_F(cxLabelTest, MarginsInPlaceAndTheFocusRectOfAFocusedLabel) {
   canvas.Dormant();
 }
 
+// A transparent label in a cell shows the cell's own pixels until it has the
+// focus; focused it paints its background colour.
+TEST_F(cxLabelTest, ATransparentLabelInPlaceShowsTheCanvasOnlyWhileNotFocused) {
+  TcxLabel* host = NewLabel(u"Codec");
+  TcxLabelProperties properties(nullptr);
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    TBitmap bitmap(100, 20);
+    bitmap.Canvas()->Brush()->SetColor(clRed);
+    bitmap.Canvas()->FillRect(TRect{0, 0, 100, 20});
+    TcxCanvas canvas(bitmap.Canvas());
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(host->Style(), true));
+    std::unique_ptr<TcxContainerViewInfo> info(properties.GetViewInfoClass()());
+    auto* vi = static_cast<TcxCustomLabelViewInfo*>(info.get());
+    data->Focused = focused;
+    data->EditValueToDrawValue(&canvas, Variant(u"Codec"), vi);
+    data->Calculate(&canvas, TRect{0, 0, 100, 20}, false, vi);
+    vi->Transparent = true;  // as a cell over a background picture sets it
+    vi->BackgroundColor(clYellow);
+    vi->Paint(&canvas);
+    // away from the text, and the text itself drawn either way
+    EXPECT_EQ(TColor(ColorToRGB(focused ? clYellow : clRed)), bitmap.Canvas()->Pixels(97, 17));
+    EXPECT_EQ(TColor(ColorToRGB(focused ? clYellow : clRed)), bitmap.Canvas()->Pixels(2, 2));
+    Integer ink = 0;
+    for (Integer y = 0; y < 20; ++y)
+      for (Integer x = 0; x < 100; ++x) {
+        const TColor c = TColor(bitmap.Canvas()->Pixels(x, y));
+        ink += c != TColor(ColorToRGB(clRed)) && c != TColor(ColorToRGB(clYellow));
+      }
+    EXPECT_GT(ink, 10);
+  }
+}
+
 // Centred wrapped text finds its width with whole words, so a word wider
 // than the label stays one line, centred across it.
 TEST_F(cxLabelTest, AWrappedCentredWordWiderThanTheLabelStaysWhole) {

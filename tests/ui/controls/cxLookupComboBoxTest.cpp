@@ -581,6 +581,43 @@ TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) 
   EXPECT_EQ(VarToStr(shown), u"Oslo");
 }
 
+// In a free list whose key is the list field, Enter keeps the text as typed:
+// a completion taken back with Delete, or a text no city begins with, is not
+// replaced by the row the list showed last.
+TEST_F(cxLookupComboBoxTest, EnterInAnOpenFreeListKeepsTheTypedTextThatMatchesNoCity) {
+  TDataSource& source = *MemoryCitySource();
+  struct TCase {
+    const char16_t* Typed;
+    bool DeleteTail;
+    const char16_t* Text;
+  } cases[] = {{u"Ber", true, u"Ber"}, {u"Atl", false, u"Atl"}, {u"Ber", false, u"Berlin"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Typed) + (c.DeleteTail ? " Delete" : ""));
+    TcxLookupComboBox* combo = NewCombo();
+    TcxLookupComboBoxProperties* properties = combo->Properties();
+    properties->SetListSource(&source);
+    properties->SetKeyFieldNames(u"name");
+    properties->SetListFieldNames(u"name;country");
+    properties->SetDropDownListStyle(lsEditList);
+    Application->ProcessMessages();
+    ClickInto(combo);
+    Key(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    Type(c.Typed);
+    if (c.DeleteTail) {
+      ASSERT_EQ(combo->Text(), u"Berlin");
+      Key(VK_DELETE);
+    }
+    Key(VK_RETURN);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), c.Text);
+    Leave();
+    EXPECT_EQ(VarToStr(combo->EditValue()), c.Text);
+    EXPECT_EQ(combo->Text(), c.Text);
+    delete combo;
+  }
+}
+
 // Typing into an open list filters its rows, and the drop-down follows with
 // its height: whole rows, as many as are left.
 TEST_F(cxLookupComboBoxTest, TypingFiltersTheOpenListAndItsHeightFollows) {

@@ -445,6 +445,28 @@ TEST(DataControllerSorting, EqualValuesKeepRecordOrderInBothDirections) {
   EXPECT_EQ(RowsText(c), "0 1 2 3 4");
 }
 
+// Clearing the sorting may keep the grouping fields' orders; without that
+// every group level sorts ascending again.
+TEST(DataControllerSorting, ClearingTheSortingKeepsOrResetsTheGroupingFieldsOrder) {
+  TController c;
+  SetUpItems(c, {StrValueType(), IntValueType()});
+  AddRows(c, {{Variant(u"A"), Variant(2)},
+              {Variant(u"B"), Variant(1)},
+              {Variant(u"A"), Variant(1)},
+              {Variant(u"B"), Variant(3)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.ChangeSorting(0, soDescending);
+  c.ChangeSorting(1, soDescending);
+  c.Groups()->FullExpand();
+  EXPECT_EQ(RowsText(c), "g0+:3 3 1 g0+:0 0 2");
+  c.ClearSorting(true);
+  c.Groups()->FullExpand();
+  EXPECT_EQ(RowsText(c), "g0+:1 1 3 g0+:0 0 2") << "the group field stays descending, the other is unsorted";
+  c.ClearSorting(false);
+  c.Groups()->FullExpand();
+  EXPECT_EQ(RowsText(c), "g0+:0 0 2 g0+:1 1 3");
+}
+
 TEST(DataControllerSorting, StoredValuesOrderAtTheEdgesOfEachKind) {
   const Double inf = std::numeric_limits<Double>::infinity();
   const Int64 low = std::numeric_limits<Int64>::min(), high = std::numeric_limits<Int64>::max();

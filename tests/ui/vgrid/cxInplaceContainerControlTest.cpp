@@ -356,6 +356,41 @@ TEST_F(cxInplaceContainerHintTest, MovingToAnotherCellHidesTheFirstHintBeforeThe
   EXPECT_FALSE(grid->Controller()->LockShowHint());
 }
 
+// The open editor covers its cell, so the mouse over that cell is over the
+// editor; the cell is still never hinted, wherever the mouse is on the grid.
+TEST_F(cxInplaceContainerHintTest, NoCellHintForTheCellWhoseEditorIsOpen) {
+  TTestGrid* grid = NewGrid();
+  grid->HintCells = true;
+  grid->OptionsBehavior()->SetCellHints(true);
+  TTestColumn* first = NewColumn(grid, u"TcxTextEditProperties");
+  TTestColumn* second = NewColumn(grid, u"TcxTextEditProperties");
+  first->SetValue(0, Variant(u"AVI"));
+  second->SetValue(0, Variant(u"MKV"));
+  grid->Controller()->SetFocusedRecordIndex(0);
+  grid->SetFocus();
+  Application->ProcessMessages();
+  grid->Controller()->EditingController()->ShowEdit(first);
+  Application->ProcessMessages();
+  ASSERT_TRUE(grid->Controller()->IsEditing());
+  TcxHotTrackController* hotTrack = grid->Controller()->HotTrackController();
+  auto& cells = grid->ViewInfo()->EditCellViewInfoList();
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_EQ(grid->Controller()->GetEditingCellViewInfo(), cells[0]);
+  const TPoint p1 = grid->ClientToScreen(TPoint{40, 28});
+  Drv->MoveMouse(p1.X, p1.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(hotTrack->PrevElement, cells[1]);
+  EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), cells[1]);
+  EXPECT_TRUE(hotTrack->CanShowHint());
+  hotTrack->PrevElement = cells[0];
+  EXPECT_FALSE(hotTrack->CanShowHint());
+  // once the editor is gone the cell may be hinted again
+  grid->Controller()->EditingController()->HideEdit(true);
+  Application->ProcessMessages();
+  hotTrack->PrevElement = grid->ViewInfo()->EditCellViewInfoList()[0];
+  EXPECT_TRUE(hotTrack->CanShowHint());
+}
+
 TEST_F(cxInplaceContainerHintTest, NoCellHintWithoutCellHints) {
   TTestGrid* grid = NewGrid();
   grid->HintCells = true;

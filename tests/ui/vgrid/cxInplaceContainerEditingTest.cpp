@@ -273,6 +273,43 @@ TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
   EXPECT_EQ(S(VarToStr(Columns[0]->GetValue(0))), "AVI");
 }
 
+// A failure while the editor is hidden on leaving it keeps the editor with
+// the focus; a press on the grid that fails so is not taken by the grid.
+TEST_F(cxInplaceContainerEditingTest, AFailureOnLeavingTheEditorKeepsItAndTheGridIgnoresThePress) {
+  qvClock::Drive(true);  // each click a click of its own, never the second of a double click
+  TTestGrid* grid = TextGrid();
+  bool refuse = true;
+  grid->SetOnEdited([&](TObject*, TcxCustomInplaceEditContainer*) {
+    if (refuse) throw Exception(u"Cannot store the value");
+  });
+  Editing(grid)->ShowEdit(Columns[0]);
+  TcxCustomEdit* edit = Editing(grid)->Edit();
+  ASSERT_NE(edit, nullptr);
+  Drv->TypeText(u"XYZ");
+  Application->ProcessMessages();
+  Other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(Errors, std::vector<std::string>{"Cannot store the value"});
+  EXPECT_TRUE(grid->Controller()->IsEditing());
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_TRUE(Editing(grid)->IsErrorOnEditExit());
+  // a press on another cell: the editor fails to go once more, and the press stays unused
+  qvClock::Advance(1'000'000);
+  ClickCell(grid, 1);
+  EXPECT_EQ(Errors.size(), 2u);
+  EXPECT_EQ(grid->Controller()->FocusedItem(), Columns[0]);
+  EXPECT_EQ(Editing(grid)->Edit(), edit);
+  EXPECT_TRUE(edit->Focused());
+  // once the editor goes the grid takes the press
+  refuse = false;
+  qvClock::Advance(1'000'000);
+  ClickCell(grid, 1);
+  EXPECT_FALSE(Editing(grid)->IsErrorOnEditExit());
+  EXPECT_EQ(grid->Controller()->FocusedItem(), Columns[1]);
+  EXPECT_EQ(Errors.size(), 2u);
+  EXPECT_EQ(S(VarToStr(Columns[0]->GetValue(0))), "XYZ");
+}
+
 // ---- the control controller ----
 
 // Tab and Enter step through the cells; on the last cell (the first, with

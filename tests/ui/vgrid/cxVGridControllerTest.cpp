@@ -381,6 +381,82 @@ TEST_F(VerticalGridController, SizingDragsMoveTheDividerRowEdgesAndBandEdges) {
   EXPECT_EQ(grid->DragAndDropState(), ddsNone);
 }
 
+// The divider dragged to the grid's right edge stops where the value column
+// keeps its minimum width, while the mouse moves and after the release, in
+// the layout and on the screen; a grid made narrower then shows its cut-back
+// header at once.
+TEST_F(VerticalGridController, TheDividerDraggedToTheRightEdgeLeavesTheValueColumnItsMinimum) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const Integer valueMin = grid->OptionsView()->ValueMinWidth();
+  const TRect client = info->ClientRect();
+  const Integer y = CaptionOf(grid, Codec).Y;
+  // The value column as the screen shows it in Codec's row: from the pixel
+  // after the divider line to the row's right edge.
+  auto paintedValueWidth = [&] {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    const TRect values = RowInfo(grid, Codec)->ValuesRect();
+    const TPoint origin = grid->ClientToScreen(TPoint{0, 0});
+    const uint32_t value = s->Pixels[size_t(origin.Y + y - s->Rect.Top) * size_t(s->Rect.Width()) +
+                                     size_t(origin.X + values.Right - 2 - s->Rect.Left)];
+    Integer width = 0;
+    for (Integer x = values.Right - 1; x >= client.Left; --x, ++width) {
+      const size_t at =
+          size_t(origin.Y + y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(origin.X + x - s->Rect.Left);
+      if (x < values.Right - 2 && s->Pixels[at] != value) break;
+    }
+    return width;
+  };
+  const Integer start = RowInfo(grid, Codec)->ValuesRect().Width();
+  ASSERT_GT(start, valueMin);
+  EXPECT_EQ(paintedValueWidth(), start);
+
+  Press(grid, TPoint{client.Left + 128, y});
+  ASSERT_EQ(grid->Controller()->ResizeKind(), rkDivider);
+  // the header stops where the band leaves the value column its minimum,
+  // the divider and the lines inside it
+  const Integer limit = client.Width() - valueMin;
+  Integer atLimit = 0;
+  for (Integer x = client.Left + 150; x <= client.Right + 20; x += 10) {
+    SCOPED_TRACE(x);
+    MoveTo(grid, TPoint{x, y});
+    EXPECT_LE(grid->OptionsView()->RowHeaderWidth(), limit);
+    EXPECT_EQ(info->ViewHeaderWidth(), grid->OptionsView()->RowHeaderWidth());
+    EXPECT_EQ(paintedValueWidth(), RowInfo(grid, Codec)->ValuesRect().Width());
+    if (grid->OptionsView()->RowHeaderWidth() == limit) atLimit = RowInfo(grid, Codec)->ValuesRect().Width();
+  }
+  EXPECT_GE(atLimit, valueMin - 3);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-divider-at-edge.png"));
+  Release();
+  EXPECT_EQ(grid->Controller()->ResizeKind(), rkNone);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), limit);
+  EXPECT_EQ(RowInfo(grid, Codec)->ValuesRect().Width(), atLimit);
+  EXPECT_EQ(paintedValueWidth(), atLimit);
+  // a grid made narrower cuts the header back, and shows it so at once
+  grid->SetWidth(grid->Width() - 60);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), info->ClientRect().Width() - valueMin);
+  EXPECT_EQ(info->ViewHeaderWidth(), grid->OptionsView()->RowHeaderWidth());
+  EXPECT_GT(RowInfo(grid, Codec)->ValuesRect().Width(), valueMin / 2);
+  EXPECT_EQ(paintedValueWidth(), RowInfo(grid, Codec)->ValuesRect().Width());
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-divider-narrower-grid.png"));
+  // back to the left the divider follows again
+  const Integer header = grid->OptionsView()->RowHeaderWidth();
+  const Integer pressed = RowInfo(grid, Codec)->ValuesRect().Left - 1;
+  qvClock::Advance(1'000'000);  // a press of its own, never the second of a double click
+  Press(grid, TPoint{pressed, y});
+  ASSERT_EQ(grid->Controller()->ResizeKind(), rkDivider);
+  MoveTo(grid, TPoint{client.Left + 100, y});
+  Release();
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), header + client.Left + 100 - pressed);
+  // the limit is the divider's own, not the layout's: it holds with no
+  // layout between
+  grid->BeginUpdate();
+  info->SetDividerPos(info->ClientRect().Width() + 50);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), info->ClientRect().Width() - valueMin);
+  grid->EndUpdate();
+}
+
 TEST_F(VerticalGridController, ABandEdgeSizesTheValueWidth) {
   TcxVerticalGrid* grid = NewGrid();
   grid->OptionsView()->SetRowHeight(18);
@@ -403,6 +479,29 @@ TEST_F(VerticalGridController, ABandEdgeSizesTheValueWidth) {
   MoveTo(grid, TPoint{wider.Right - 80, wider.Top + 5});
   Release();
   EXPECT_EQ(grid->OptionsView()->ValueWidth(), grid->OptionsView()->ValueMinWidth());
+}
+
+// Bands that do not scale grow with their header: the divider dragged right
+// widens the header and the value column keeps its width.
+TEST_F(VerticalGridController, TheDividerOfAnUnscaledBandWidensTheBand) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  grid->OptionsView()->SetRowHeaderWidth(60);
+  grid->OptionsView()->SetValueWidth(60);
+  grid->OptionsView()->SetAutoScaleBands(false);
+  grid->SetLayoutStyle(ulsBandsView);
+  AddText(grid, nullptr, u"Row");
+  Relayout(grid);
+  const TRect band = ViewInfo(grid)->ViewRects()->BandRects.GetRect(0);
+  const Integer y = band.Top + 9;
+  Press(grid, TPoint{band.Left + 61, y});
+  ASSERT_EQ(grid->Controller()->ResizeKind(), rkDivider);
+  MoveTo(grid, TPoint{band.Left + 161, y});
+  Release();
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 160);
+  Relayout(grid);
+  EXPECT_EQ(ViewInfo(grid)->ViewValueWidth(), 60);
+  EXPECT_EQ(ViewInfo(grid)->ViewRects()->BandRects.GetRect(0).Width(), band.Width() + 100);
 }
 
 TEST_F(VerticalGridController, MakingTheFocusedRowVisibleShowsAndExpandsItsParent) {
