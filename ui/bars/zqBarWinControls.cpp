@@ -537,17 +537,17 @@ void TzqBarCustomEditControl::CalcPartRects() {
 void TzqBarCustomEditControl::CalcStyleData() {
   TzqBarItemControl::CalcStyleData();
   if (!FParent) return;
-  TzqBarEdit* edit = Edit();
-  TcxStyle* style = edit ? edit->StyleEdit() : nullptr;
   TBitmap measure;
-  measure.Canvas()->Font()->Assign(FParent->GetEditFont());
-  if (edit) {
-    TzqBarItemStyleValues values = edit->GetStyleValuesOf(style);
-    if (values.Font) measure.Canvas()->Font()->Assign(values.Font);
-  }
+  measure.Canvas()->Font()->Assign(EditFont());
   TzqBarPainter* painter = GetPainter();
   TSize zero = measure.Canvas()->TextExtent(u"0");
   FEditTextSize = painter ? painter->EditTextSize(FParent, zero.cy) : FParent->EditTextSize();
+}
+
+TFont* TzqBarCustomEditControl::EditFont() {
+  if (TzqBarEdit* edit = Edit())
+    if (TzqBarItemStyleValues v = edit->GetStyleValuesOf(edit->StyleEdit()); v.Font) return v.Font;
+  return FParent ? FParent->GetEditFont() : nullptr;
 }
 
 void TzqBarCustomEditControl::DrawFrame() {
@@ -813,10 +813,7 @@ void TzqBarEditControl::DrawEditContent() {
   TzqBarPainter* painter = GetPainter();
   TcxCanvas* canvas = CurrentCanvas();
   if (!painter || !canvas || !FParent) return;
-  TFont* font = FParent->GetEditFont();
-  if (TzqBarEdit* edit = Edit())
-    if (TzqBarItemStyleValues v = edit->GetStyleValuesOf(edit->StyleEdit()); v.Font) font = v.Font;
-  canvas->Canvas()->Font()->Assign(font);
+  canvas->Canvas()->Font()->Assign(EditFont());
   painter->EditControlDrawTextField(this, canvas, FParts[0]);
 }
 
@@ -866,7 +863,7 @@ void TzqBarEditControl::UpdateWindowParams() {
   TzqBarCustomEditControl::UpdateWindowParams();
   if (!FHandle || !FParent) return;
   TWeak self(this);
-  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FParent->GetEditFont()->Handle()), 0);
+  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(EditFont()->Handle()), 0);
   TRect r = WindowRect();
   SetWindowPos(FHandle, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   WindowMoved();

@@ -140,6 +140,9 @@ class TzqBarCustomEditControl : public TzqBarWinControl, public IzqBarEditWindow
     return static_cast<TzqBarEditLikeControlDrawParams*>(DrawParams());
   }
   bool IsCustomizingNow();
+  // The edit style's font, else the bar's edit font: the text field, the
+  // live window and the measures all use it.
+  TFont* EditFont();
   // The 2-pixel frame of the sizing width, inverted on the screen.
   void InvertSizingFrame();
 

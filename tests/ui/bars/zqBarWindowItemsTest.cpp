@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxStyles.h"
 
 namespace {
 
@@ -359,6 +360,28 @@ TEST_F(BarEdits, MaxLengthHoldsTheWindowAndLongTextsAreStoredWhole) {
   Press(VK_RETURN);
   EXPECT_EQ(300u, Edit->Text().size());
   EXPECT_EQ(longText, Edit->Text());
+}
+
+TEST_F(BarEdits, TheLiveWindowTypesInTheFontTheFieldIsDrawnIn) {
+  TcxStyle style(nullptr);
+  TFont big;
+  big.Assign(Form->Font());
+  big.SetSize(20);
+  style.SetFont(&big);
+  style.SetAssignedValues(TcxStyleValues{svFont});
+  Edit->SetStyleEdit(&style);
+  ClickInto(Edit);
+  HWND wnd = EditControl()->Handle();
+  ASSERT_TRUE(Shown(wnd));
+  // The text does not change its font as the field becomes the window.
+  EXPECT_EQ(reinterpret_cast<LRESULT>(big.Handle()), SendMessage(wnd, WM_GETFONT, 0, 0));
+  Press(VK_ESCAPE);
+  Edit->SetStyleEdit(nullptr);
+  ClickInto(Edit);
+  ASSERT_TRUE(Shown(EditControl()->Handle()));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(Window()->GetEditFont()->Handle()),
+            SendMessage(EditControl()->Handle(), WM_GETFONT, 0, 0));
+  Press(VK_ESCAPE);
 }
 
 TEST_F(BarEdits, ARightClickInTheEditReachesTheBar) {
