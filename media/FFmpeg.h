@@ -601,7 +601,11 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OpenInputContext(AVFormatContext*& ic, AVDictionary*& params, const AVInputFormat* fmt, const String& AFileName,
                         const AnsiString& name, bool isDVD, DVDInput::TDVDOpened& dvd, AVIOContext*& customIO);
   bool FindInputStreamInfo(AVFormatContext* ic, const String& AFileName);
-  void ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread);
+  // 0, or the error of a read that the time-out or a stop ended.
+  int ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread);
+  // Starts the read time-out anew for the next read of an open; false when
+  // a stop has already ended the open.
+  bool RestartReadWatch();
   bool SelectInputProgram(AVFormatContext* ic);
   Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);
   bool ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued);

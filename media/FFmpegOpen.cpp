@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -56,10 +57,17 @@ std::vector<const AVInputFormat*> NamedFormats(const char* AName) {
 }
 
 // How sure the prober is of the file's kind, probing as the libraries do:
-// ever more of its first bytes, until it is sure or has read its fill.
-int ProbeScore(const char* AName) {
+// ever more of its first bytes, until it is sure or has read its fill. Its
+// reads end on the open's time-out and stop, as the open's own do; a read
+// so ended gives AVERROR_EXIT in AError.
+int ProbeScore(const char* AName, const AVIOInterruptCB& AInterrupt, int& AError) {
+  AError = 0;
   AVIOContext* io = nullptr;
-  if (FFAPI::avio_open2(&io, AName, AVIO_FLAG_READ, nullptr, nullptr) < 0) return AVPROBE_SCORE_MAX;
+  const int opened = FFAPI::avio_open2(&io, AName, AVIO_FLAG_READ, &AInterrupt, nullptr);
+  if (opened < 0) {
+    if (opened == AVERROR_EXIT) AError = opened;
+    return AVPROBE_SCORE_MAX;
+  }
   constexpr int MostRead = 1 << 20;
   std::vector<unsigned char> buffer;
   int score = 0, got = 0;
@@ -67,9 +75,11 @@ int ProbeScore(const char* AName) {
     buffer.resize(static_cast<size_t>(size) + AVPROBE_PADDING_SIZE);
     while (got < size) {
       const int n = FFAPI::avio_read(io, buffer.data() + got, size - got);
+      if (n == AVERROR_EXIT) AError = n;
       if (n <= 0) break;
       got += n;
     }
+    if (AError) break;
     std::fill(buffer.begin() + got, buffer.end(), 0);
     AVProbeData probe{AName, buffer.data(), got, ""};
     score = 0;
@@ -78,6 +88,43 @@ int ProbeScore(const char* AName) {
   }
   FFAPI::avio_closep(&io);
   return score;
+}
+
+// The streams of each kind (video, audio, subtitles) that a job can
+// convert from the reader's view of a file: of a codec that a decoder here
+// takes, with what that decoder needs to start found. A stream that a
+// reader made of stray bytes has neither.
+std::array<int, 3> ConvertibleStreams(const AVFormatContext* ic) {
+  std::array<int, 3> counts{};
+  for (unsigned i = 0; i < ic->nb_streams; ++i) {
+    const AVStream* st = ic->streams[i];
+    const AVCodecParameters* par = st->codecpar;
+    if (par->codec_id == AV_CODEC_ID_NONE || par->codec_id == AV_CODEC_ID_PROBE ||
+        !FFAPI::avcodec_find_decoder(par->codec_id))
+      continue;
+    switch (par->codec_type) {
+      case AVMEDIA_TYPE_VIDEO:
+        if (par->width > 0 && par->height > 0 && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) ++counts[0];
+        break;
+      case AVMEDIA_TYPE_AUDIO:
+        if (par->sample_rate > 0 && par->ch_layout.nb_channels > 0) ++counts[1];
+        break;
+      case AVMEDIA_TYPE_SUBTITLE: ++counts[2]; break;
+      default: break;
+    }
+  }
+  return counts;
+}
+
+// The second view reads more of what a job converts: no fewer streams of
+// any kind, and more of one.
+bool ReadsMore(const std::array<int, 3>& AOther, const std::array<int, 3>& AFirst) {
+  bool more = false;
+  for (size_t k = 0; k < AOther.size(); ++k) {
+    if (AOther[k] < AFirst[k]) return false;
+    more = more || AOther[k] > AFirst[k];
+  }
+  return more;
 }
 
 // The libraries read a creation time as ISO 8601; a bare number of seconds
@@ -506,37 +553,65 @@ bool TCustomFFmpeg::OpenInputContext(AVFormatContext*& ic, AVDictionary*& params
   return true;
 }
 
+bool TCustomFFmpeg::RestartReadWatch() {
+  // A stop marks the watch with 0; one that comes between the look and the
+  // new start is seen by the exchange.
+  Int64 last = FLastRead;
+  while (last != 0)
+    if (FLastRead.compare_exchange_weak(last, ClockMicroseconds())) return true;
+  return false;
+}
+
 // A file whose name says one kind and that the prober took for another may
 // have lost its first bytes: the reader of its kind, resynchronising past
 // them, then finds streams that the other leaves out (a transport stream's
-// sound, past a raw reader of its pictures), and reads it instead. Where
-// that reader refuses it and the prober barely knew it, AMisread says so:
-// what the other reads is not the file its name says.
-void TCustomFFmpeg::ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread) {
+// sound, past a raw reader of its pictures), and reads it instead. Streams
+// that reader cannot decode count for nothing: a transport stream's reader
+// forced on a program stream takes stray bytes for packets of streams of no
+// known codec. Where that reader refuses it and the prober barely knew it,
+// AMisread says so: what the other reads is not the file its name says.
+int TCustomFFmpeg::ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread) {
   const std::vector<const AVInputFormat*> named = NamedFormats(name.c_str());
-  if (named.empty() || std::find(named.begin(), named.end(), ic->iformat) != named.end()) return;
-  // Reading it again is reading the file: the read timeout starts anew.
-  FLastRead = ClockMicroseconds();
+  if (named.empty() || std::find(named.begin(), named.end(), ic->iformat) != named.end()) return 0;
+  const AVIOInterruptCB interrupt = ic->interrupt_callback;
+  // Each reading again is a read of the file, ended by the time-out and a
+  // stop as the open's own are.
+  auto interrupted = [&] { return interrupt.callback && interrupt.callback(interrupt.opaque); };
+  const std::array<int, 3> first = ConvertibleStreams(ic);
   for (const AVInputFormat* f : named) {
+    if (!RestartReadWatch()) return AVERROR_EXIT;
     AVFormatContext* other = FFAPI::avformat_alloc_context();
-    if (!other) return;
+    if (!other) return 0;
     other->flags |= AVFMT_FLAG_NONBLOCK;
-    other->interrupt_callback = ic->interrupt_callback;
-    if (FFAPI::avformat_open_input(&other, name.c_str(), f, nullptr) < 0) continue;
-    if (FFAPI::avformat_find_stream_info(other, nullptr) >= 0 && other->nb_streams > ic->nb_streams) {
+    other->interrupt_callback = interrupt;
+    if (FFAPI::avformat_open_input(&other, name.c_str(), f, nullptr) < 0) {
+      if (interrupted()) return AVERROR_EXIT;
+      continue;
+    }
+    const bool found = FFAPI::avformat_find_stream_info(other, nullptr) >= 0;
+    if (interrupted()) {
+      FFAPI::avformat_close_input(&other);
+      return AVERROR_EXIT;
+    }
+    if (found && ReadsMore(ConvertibleStreams(other), first)) {
       Log(this, llWarning,
           Format(u"%s: read as %s, which its name says, rather than as %s",
                  {U(name.c_str()), U(f->name), U(ic->iformat->name)}));
       FFAPI::avformat_close_input(&ic);
       ic = other;
-      return;
+      return 0;
     }
     FFAPI::avformat_close_input(&other);
   }
-  if (ProbeScore(name.c_str()) > AVPROBE_SCORE_RETRY) return;
+  if (!RestartReadWatch()) return AVERROR_EXIT;
+  int err = 0;
+  const int score = ProbeScore(name.c_str(), interrupt, err);
+  if (err < 0) return err;
+  if (score > AVPROBE_SCORE_RETRY) return 0;
   const char* dot = std::strrchr(name.c_str(), '.');
   AMisread = Format(u"it could not be read as the \"%s\" file its name says, only as %s.",
                     {U(dot ? dot : ""), U(ic->iformat->long_name ? ic->iformat->long_name : ic->iformat->name)});
+  return 0;
 }
 
 // The asked program chosen and the streams' parameters read; false with the
@@ -632,7 +707,12 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   String misread;
   if (!fmt && !isDVD && !customIO && ic->video_codec_id == AV_CODEC_ID_NONE && ic->audio_codec_id == AV_CODEC_ID_NONE &&
       ic->subtitle_codec_id == AV_CODEC_ID_NONE)
-    ReadAsNamed(ic, name, misread);
+    if (const int err = ReadAsNamed(ic, name, misread); err < 0) {
+      closeInput();
+      FLastErrMsg = FFUtils::ErrorText(AFileName, err);
+      InputOpenCleanup();
+      return false;
+    }
 
   if (isDVD) DVDInput::SelectStreams(ic, dvd);
   const bool sought = Fstart_time != 0;

@@ -51,6 +51,7 @@ void TLogRecorder::Clear() {
 
 // ---- clips
 
+#include <algorithm>
 #include <cmath>
 
 #include "media/FFAPI.h"
@@ -106,6 +107,24 @@ void FillPicture(AVFrame* AFrame, int AIndex) {
       AFrame->data[1][y * AFrame->linesize[1] + x] = static_cast<uint8_t>(128 + y + AIndex * 2);
       AFrame->data[2][y * AFrame->linesize[2] + x] = static_cast<uint8_t>(64 + x + AIndex * 5);
     }
+}
+
+// The pattern with grain over it, the same for the same picture on every
+// run: a bit rate of a film's is spent on it.
+void FillNoise(AVFrame* AFrame, int AIndex) {
+  FillPicture(AFrame, AIndex);
+  uint32_t state = 2463534242u + static_cast<uint32_t>(AIndex) * 2654435761u;
+  for (int p = 0; p < 3; ++p) {
+    const int w = p ? AFrame->width / 2 : AFrame->width, h = p ? AFrame->height / 2 : AFrame->height;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        uint8_t& at = AFrame->data[p][y * AFrame->linesize[p] + x];
+        at = static_cast<uint8_t>(std::clamp(at + static_cast<int>(state >> 27) - 16, 0, 255));
+      }
+  }
 }
 
 // A 440 Hz tone; with a mark, silence but for a 1 kHz beep from the mark on.
@@ -193,7 +212,7 @@ void MakeClip(const std::string& APath, const TClipSpec& ASpec) {
     video.Ctx->framerate = AVRational{ASpec.RateNum, ASpec.RateDen};
     video.Ctx->gop_size = ASpec.Gop;
     video.Ctx->max_b_frames = ASpec.BFrames;
-    video.Ctx->bit_rate = 400000;
+    video.Ctx->bit_rate = ASpec.VideoBitRate;
     if (out->oformat->flags & AVFMT_GLOBALHEADER) video.Ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // One thread, so that a clip is the same bytes on every machine (x264
     // otherwise takes as many threads as there are cores).
@@ -286,6 +305,8 @@ void MakeClip(const std::string& APath, const TClipSpec& ASpec) {
     if (vt <= at) {
       if (markFrame >= 0)
         FillMarkPicture(picture, v == markFrame);
+      else if (ASpec.Noise)
+        FillNoise(picture, v);
       else
         FillPicture(picture, v);
       picture->pts = v++;

@@ -51,6 +51,10 @@ struct TClipSpec {
   Integer Gop = 12;
   // Pictures sent out of order between the references (an encoder's B-frames).
   Integer BFrames = 0;
+  Integer VideoBitRate = 400000;
+  // Pictures of noise, which take all of the bit rate, in place of the
+  // pattern, which takes little.
+  bool Noise = false;
   std::string AudioCodec = "mp2";  // empty: no audio
   Integer SampleRate = 44100;
   Integer Channels = 2;
