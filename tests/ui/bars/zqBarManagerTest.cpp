@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include "../skins/UxThemeFake.h"
 #include "BarsTestUtil.h"
@@ -241,6 +242,66 @@ TEST_F(BarManager, UniqueItemNamesCountUpPastTakenOnes) {
   TzqBarManager m(Form);
   m.AddItem(TzqBarItem::StaticClass())->SetName(u"zqBarItem1");
   EXPECT_EQ(u"zqBarItem2", m.GetUniqueItemName(TzqBarItem::StaticClass()));
+}
+
+TEST_F(BarManager, EditorsHostedInBarsTakeTheLookOfThePainter) {
+  struct TCase {
+    TzqBarManagerStyle Style;
+    bool Themes;
+    bool NativeExpected;
+    TcxLookAndFeelKind KindExpected;
+  } cases[] = {
+      {bmsStandard, false, false, lfFlat},  {bmsEnhanced, false, false, lfFlat},
+      {bmsFlat, false, false, lfUltraFlat}, {bmsOffice11, false, false, lfOffice11},
+      {bmsXP, true, true, lfUltraFlat},     {bmsXP, false, false, lfFlat},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.Style << " themes " << c.Themes);
+    std::unique_ptr<TUxThemeFake> themes;
+    if (c.Themes) themes = std::make_unique<TUxThemeFake>();
+    TzqBarManager m(Form);
+    m.SetStyle(c.Style);
+    m.StyleChanged();
+    TcxLookAndFeel editor;
+    editor.SetKind(lfStandard);
+    editor.SetNativeStyle(!c.NativeExpected);
+    editor.SetSkinName(u"AnySkin");
+    m.FillEditorLookAndFeel(&editor);
+    EXPECT_EQ(String(), editor.SkinName());
+    EXPECT_EQ(c.NativeExpected, editor.NativeStyle());
+    if (!c.NativeExpected) {
+      EXPECT_EQ(c.KindExpected, editor.Kind());
+    }
+  }
+  // A skinned manager hands its own look on.
+  TzqBarManager m(Form);
+  m.LookAndFeel()->SetKind(lfOffice11);
+  m.LookAndFeel()->SetNativeStyle(false);
+  m.LookAndFeel()->SetSkinPainter(cxLookAndFeels::RootLookAndFeel()->Painter());
+  m.StyleChanged();
+  ASSERT_EQ(bmsSkin, m.GetPainterStyle());
+  TcxLookAndFeel editor;
+  editor.SetKind(lfStandard);
+  m.FillEditorLookAndFeel(&editor);
+  EXPECT_EQ(lfOffice11, editor.Kind());
+  m.LookAndFeel()->SetSkinPainter(nullptr);
+}
+
+TEST_F(BarManager, SortingByCategoryKeepsTheOrderWithinACategory) {
+  TzqBarManager m(Form);
+  m.Categories()->Add(u"Second");
+  m.Categories()->Add(u"Third");
+  const Integer categories[] = {2, 0, 1, 2, 0, 1};
+  std::vector<TzqBarItem*> items;
+  for (Integer c : categories) {
+    items.push_back(m.AddItem(TzqBarItem::StaticClass()));
+    items.back()->SetCategory(c);
+  }
+  m.SetModified(false);
+  m.SortItemsByCategory();
+  const std::vector<TzqBarItem*> expected = {items[1], items[4], items[2], items[5], items[0], items[3]};
+  for (Integer i = 0; i < m.ItemCount(); ++i) EXPECT_EQ(expected[size_t(i)], m.GetItem(i)) << i;
+  EXPECT_TRUE(m.Modified());
 }
 
 TEST_F(BarManager, NextActiveWalksTheManagersOfTheSameFormAndWraps) {
