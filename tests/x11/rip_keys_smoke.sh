@@ -69,7 +69,7 @@ open_ripper() {
 # checks that the keys are the main window's: the X focus goes there before
 # anywhere else, and F10 Down, the first keys typed, open its menu.
 close_ripper() {
-  local what="$1" mark first popups0 root
+  local what="$1" mark first popups0
   mark=$(wc -l <"$work/focus.log")
   case "$2" in
     Escape | alt+F4) xdotool key "$2" ;;
@@ -77,11 +77,13 @@ close_ripper() {
   esac
   smoke_until smoke_gone "$dialog" || smoke_fail_shot "($mode) $what did not close the ripper"
   smoke_until focused "$main" || smoke_fail_shot "($mode) after $what the focus did not come back: $(smoke_focus_name)"
-  # a window manager that closes the ripper itself (Alt+F4) may give the
-  # focus to the root for a moment before the program gives it on
-  root=$(xwininfo -root | awk '/Window id:/{print $4}')
+  # The first of the program's windows (those of its X client, by the
+  # resource base of their ids) to take the focus: a window manager that
+  # closes the ripper itself (Alt+F4) may hold the focus on the root or a
+  # window of its own for a moment before the program gives it on.
   first=$(tail -n +"$((mark + 1))" "$work/focus.log" |
-    awk -v d="$((dialog))" -v r="$((root))" '$1 == "focus" && $2 != d && $2 != r { print $2; exit }')
+    awk -v d="$((dialog))" -v m="$((main))" \
+      '$1 == "focus" && $2 != d && int($2 / 2097152) == int(m / 2097152) { print $2; exit }')
   [ "$first" = "$((main))" ] ||
     smoke_fail_shot "($mode) after $what the keys went to window ${first:-none} first, not to the main window $((main))"
   popups0=$(smoke_popups)
