@@ -17,6 +17,9 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarUnit.h"
 #include "ui/controls/cxButtons.h"
+#include "ui/controls/cxListBox.h"
+#include "ui/controls/cxProgressBar.h"
+#include "ui/controls/cxShellCommon.h"
 #include "ui/data/cxDBFilter.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataStorage.h"
@@ -58,6 +61,13 @@ void RegisterUnits() {
   cxButtons::RegisterUnit();
   cxTextEdit::RegisterUnit();
   cxDropDownEdit::RegisterUnit();
+  // The progress bar's kind joins the editor registry (and its filter
+  // helper the filter editors) before the bar edit items that offer them.
+  cxProgressBar::RegisterUnit();
+  cxListBox::RegisterUnit();
+  // OLE and the shell library, then the special-folder table; shutdown
+  // frees the table first.
+  cxShellCommon::RegisterUnit();
   cxVGrid::RegisterUnit();
   zqBar::RegisterUnit();
   zqBarHint::RegisterUnit();

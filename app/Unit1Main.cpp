@@ -457,6 +457,7 @@ void TForm1::FailStart(TListItem* AItem, const String& AReason) {
   Label3Caption = u"Fail";
   Timer1->SetEnabled(true);
   Timer2->SetEnabled(false);
+  EndBatchIfOver();
 }
 
 void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& AReason) {
@@ -514,6 +515,7 @@ void TForm1::StartConvert() {
     // Rows removed under a running batch: nothing is left to run.
     ThisIsListViewLastItem = true;
     Label3Caption = u"NoMore";
+    EndBatchIfOver();
     return;
   }
   try {
@@ -616,23 +618,34 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
   } else {
     Kount = 0;
     Label3Caption = ThisIsListViewLastItem ? u"NoMore" : u"Terminated";
+    EndBatchIfOver();
   }
 }
 
 void TForm1::Timer1Timer(TObject*) {
+  if (EndBatchIfOver()) return;
+  if (AuthoringRunning || FinalNoticeDue) return;
+  if (Label3Caption == u"Terminated" || Label3Caption == u"Fail") NextJob();
+}
+
+// Taken at the last job's end, not at the batch timer's next tick: until
+// then every command would still answer that a conversion is in progress.
+bool TForm1::EndBatchIfOver() {
+  if (!BatchRunning) return false;
   // A job failed while running says "Fail" at its task's notice, and its
   // authoring may end before the run's final notice: moving on before that
   // notice would count it into the next job, whose state word it would then
   // set while that job runs.
-  if (AuthoringRunning || FinalNoticeDue) return;
+  if (AuthoringRunning || FinalNoticeDue) return false;
   // The convert dialog, open before the batch began, may have added rows
   // since the last one started: they run too.
   if (ThisIsListViewLastItem && ListViewCurrentItems + 1 < ListView1->Items()->Count()) {
     ThisIsListViewLastItem = false;
     if (Label3Caption == u"NoMore") Label3Caption = u"Terminated";
   }
-  if ((Label3Caption == u"NoMore" || Label3Caption == u"Fail") && ThisIsListViewLastItem) return EndBatch();
-  if (Label3Caption == u"Terminated" || Label3Caption == u"Fail") NextJob();
+  if ((Label3Caption != u"NoMore" && Label3Caption != u"Fail") || !ThisIsListViewLastItem) return false;
+  EndBatch();
+  return true;
 }
 
 void TForm1::EndBatch() {
@@ -745,6 +758,7 @@ void TForm1::FinishAuthoring() {
   }
   Kount = 0;
   Label3Caption = ThisIsListViewLastItem ? u"NoMore" : u"Terminated";
+  EndBatchIfOver();
 }
 
 // ---- the job list's header and the status bar ---------------------------------------------

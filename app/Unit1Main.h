@@ -241,6 +241,9 @@ class TForm1 : public TForm, public IJobListHost {
   Integer HeaderColumn(HWND AHeader, Integer AItem) const;
   void KeepHiddenColumnNarrow();
   void EndBatch();
+  // Ends the batch when its last job has ended (nothing more will come of
+  // it); true when it did.
+  bool EndBatchIfOver();
   void NextJob();
   void PlayFinishSound();
   void ShowPreviewPanel(bool AShow);

@@ -548,6 +548,9 @@ LRESULT OnMouseWheel(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT OnKeyDown(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Of the keys pressed with Alt only Up and Down are the list's; the rest
+  // take the system's path, Alt+F4 closing the window above all.
+  if (msg == WM_SYSKEYDOWN && wParam != VK_UP && wParam != VK_DOWN) return DefWindowProc(wnd, msg, wParam, lParam);
   KeyDown(c, wParam);
   return 0;
 }

@@ -351,6 +351,31 @@ TEST_F(DVDRipper, EscapeClosesTheDialogAsCancelDoes) {
   EXPECT_EQ(FJobs.List->Items()->Count(), 0);
 }
 
+// Alt+F4 is the close key whatever control holds the keys: on the DVD Source
+// box, which drops its list on F4 alone, it closes the dialog with the list
+// never opened.
+TEST_F(DVDRipper, AltF4OnTheDVDSourceBoxClosesTheDialogWhereF4AloneDropsTheList) {
+  ShowRipper();
+  ASSERT_TRUE(Form5->Visible());
+  ASSERT_EQ(GetFocus(), Form5->ComboBox1->Handle()) << "the box is the first to take the keys";
+  Drv->PressKey(VK_F4);
+  Pump();
+  EXPECT_TRUE(Form5->ComboBox1->DroppedDown());
+  Drv->PressKey(VK_F4);
+  Pump();
+  EXPECT_FALSE(Form5->ComboBox1->DroppedDown());
+  EXPECT_TRUE(Form5->Visible());
+  bool dropped = false;
+  Form5->ComboBox1->SetOnDropDown([&](TObject*) { dropped = true; });
+  Drv->KeyDown(VK_MENU);
+  Drv->PressKey(VK_F4);
+  Drv->KeyUp(VK_MENU);
+  Pump();
+  EXPECT_FALSE(dropped);
+  EXPECT_FALSE(Form5->Visible());
+  EXPECT_EQ(FJobs.List->Items()->Count(), 0);
+}
+
 TEST_F(DVDRipper, TitleRowsAreLsdvdsAndADamagedTitleIsAnInvalidRow) {
   if (!DiscReady()) return;
   // a copy whose second title set's tables are cut off
@@ -1018,20 +1043,37 @@ TEST_F(MainWindowRip, ClosingTheRipperEachWayGivesTheKeysBackToTheMainWindow) {
   };
   const TClosing closings[] = {
       {"Escape", [this] { Drv->PressKey(VK_ESCAPE); }},
+      {"Alt+F4 on the DVD Source box",
+       [this] {
+         EXPECT_EQ(GetFocus(), Form5->ComboBox1->Handle());
+         Drv->KeyDown(VK_MENU);
+         Drv->PressKey(VK_F4);
+         Drv->KeyUp(VK_MENU);
+       }},
       {"Cancel", [this] { ClickScreen(Form5->ButtonCANCEL, 20, 10); }},
       {"OK", [this] { ClickScreen(Form5->ButtonOK, 20, 10); }},
   };
   for (const TClosing& c : closings) {
     SCOPED_TRACE(c.Name);
     bool asked = false;
+    // a way that leaves the ripper up fails, and Escape then ends its loop
+    Integer idle = 0;
+    bool stayed = false;
     Drv->SetIdleHandler([&] {
-      if (!Form5->Visible() || asked) return false;
+      if (!Form5->Visible()) return false;
+      if (asked) {
+        if (++idle < 100) return true;
+        stayed = true;
+        Drv->PressKey(VK_ESCAPE);
+        return true;
+      }
       asked = true;
       c.Close();
       return true;
     });
     ClickTool(u"  Rip DVD  ");
     Drv->SetIdleHandler(nullptr);
+    EXPECT_FALSE(stayed);
     EXPECT_FALSE(Form5->Visible());
     EXPECT_FALSE(Form8->Visible());
     EXPECT_EQ(GetActiveWindow(), Form1->Handle());

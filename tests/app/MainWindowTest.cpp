@@ -191,11 +191,11 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   AddJob(u"MP3", clip, "three");
   std::vector<String> words;
   bool lockedWhileRunning = true;
-  // the word each terminate event leaves
+  // the word each terminate event leaves, or the batch's end
   const TTerminateEvent window = Form1->FFEncoder->OnTerminate;
   Form1->FFEncoder->OnTerminate = [&](TObject* Sender, const TTerminateInfo& AInfo) {
     window(Sender, AInfo);
-    words.push_back(Form1->Label3Caption);
+    words.push_back(BatchRunning ? Form1->Label3Caption : String(u"ended"));
   };
   bool previewShown = false;
   OnStep = [&] {
@@ -213,7 +213,7 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
     EXPECT_EQ(Progress(i), u"Success") << i;
     EXPECT_EQ(TForm1::Cell(Row(i), jcRemaining), u"00:00:00") << i;
   }
-  EXPECT_EQ(words, (std::vector<String>{u"", u"Terminated", u"", u"Terminated", u"", u"NoMore"}));
+  EXPECT_EQ(words, (std::vector<String>{u"", u"Terminated", u"", u"Terminated", u"", u"ended"}));
   EXPECT_TRUE(lockedWhileRunning);
   // the preview shows while the jobs run, as the settings ask; at the end the
   // preview panel is hidden: where it was, neither its last frame nor a black
@@ -326,6 +326,53 @@ TEST_F(MainWindow, AFailedJobMovesOnAndAFailedLastJobEndsTheBatch) {
   EXPECT_TRUE(Messages.empty());
 }
 
+// The batch is over when its last job ends, whether it converted or failed
+// to start: Clear List clicked at once, before the batch timer ticks again,
+// clears the list. The clock moves only to start a job after its
+// predecessor, so no tick comes between the last job's end and the click.
+TEST_F(MainWindow, ClearListAtOnceAfterTheLastJobEndsClearsTheList) {
+  const std::string clip = Clip("clip.mkv");
+  const std::string missing = (FDir.Path() / "missing.mkv").string();
+  const struct {
+    const char* name;
+    std::vector<std::string> sources;
+    const char16_t* last;
+  } cases[] = {
+      {"the last job converts", {clip}, u"Success"},
+      {"the last job's source is missing", {clip, missing}, u"Fail"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.sources.size(); ++i) AddJob(u"MP4", c.sources[i], "out" + std::to_string(i));
+    const Integer last = Integer(c.sources.size()) - 1;
+    ClickTool(u"    Start     ");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto ended = [&] { return Progress(last) == c.last && !Form1->FinalNoticeDue; };
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+      CheckSynchronize(5);
+      Pump();
+      if (ended()) break;
+      // a job ended, its successor waits for the batch timer
+      if (!Form1->Label3Caption.empty() && !Form1->FinalNoticeDue) {
+        qvClock::Advance(1'000'000);
+        Pump();
+      }
+    }
+    ASSERT_TRUE(ended()) << S(Progress(last));
+    EXPECT_FALSE(BatchRunning);
+    EXPECT_TRUE(Form1->ExitEntry->Enabled());
+    ClickTool(u"Clear List   ");
+    EXPECT_TRUE(Messages.empty()) << S(Messages.front());
+    ASSERT_EQ(Form1->ListView1->Items()->Count(), 0);
+    // the timer's next tick finds nothing left to do
+    qvClock::Advance(2'000'000);
+    Pump();
+    EXPECT_FALSE(BatchRunning);
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    Messages.clear();
+  }
+}
+
 // A job whose settings raise while it is set up fails at once and takes the
 // preview away; the batch's end leaves it hidden.
 TEST_F(MainWindow, AJobThatRaisesWhileStartingFailsAndHidesThePreview) {
@@ -334,7 +381,8 @@ TEST_F(MainWindow, AJobThatRaisesWhileStartingFailsAndHidesThePreview) {
   JobTable::Record(index).Options.SamplingRate = u"Auto";
   ClickTool(u"    Start     ");
   EXPECT_EQ(Progress(0), u"Fail");
-  EXPECT_EQ(Form1->Label3Caption, u"Fail");
+  // the only job ended: so did the batch
+  EXPECT_FALSE(BatchRunning);
   EXPECT_FALSE(Form1->PanelPlay->Visible());
   ASSERT_TRUE(RunBatch());
   EXPECT_FALSE(Form1->PanelPlay->Visible());
@@ -614,9 +662,12 @@ TEST_F(MainWindow, TheBatchMovesOnOnlyAfterTheRunsFinalNotice) {
   Form1->Label3Caption.clear();
   Form1->FFEncoderTerminate(Form1->FFEncoder, finished);
   EXPECT_EQ(Form1->Label3Caption, u"");
+  EXPECT_TRUE(BatchRunning);
+  // the last job's final notice ends the batch
   Form1->FFEncoderTerminate(Form1->FFEncoder, last);
-  EXPECT_EQ(Form1->Label3Caption, u"NoMore");
-  Form1->StopClick(nullptr);
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_EQ(Form1->Label3Caption, u"");
+  EXPECT_EQ(Form1->ListViewCurrentItems, -1);
 }
 
 // The convert dialog is modeless: opened before Start, it may add rows while
@@ -1063,12 +1114,15 @@ TEST_F(MainWindow, StopAfterAJobEndedKeepsItsWordAndGivesThePanelBack) {
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0][1], "Fail");
 
-  // a job that succeeded, its state word set for the timer's next tick
+  // a job that succeeded, its state word set for the timer's next tick (the
+  // last job's end ends the batch: a row follows it)
+  AddJob(u"MP4", clip, "three");
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1 && !Form1->Label3Caption.empty(); }));
   ASSERT_EQ(Progress(1), u"Success");
   ClickTool(u"   Stop   ");
   EXPECT_EQ(Progress(1), u"Success");
+  EXPECT_EQ(Progress(2), u"0%");
   EXPECT_EQ(JobLogLines().back()[1], "Success");
 }
 

@@ -65,16 +65,25 @@ open_ripper() {
   [ -n "$dialog" ] || smoke_fail_shot "($mode) Task > Rip DVD did not open the DVD Ripper"
   smoke_until focused "$dialog" || smoke_fail_shot "($mode) the DVD Ripper did not get the focus: $(smoke_focus_name)"
 }
-# Closes the ripper as said (Escape, or a click on the button named) and
+# Closes the ripper as said (Escape, Alt+F4, or a click on the button named) and
 # checks that the keys are the main window's: the X focus goes there before
 # anywhere else, and F10 Down, the first keys typed, open its menu.
 close_ripper() {
   local what="$1" mark first popups0
   mark=$(wc -l <"$work/focus.log")
-  if [ "$2" = Escape ]; then xdotool key Escape; else smoke_click "$dialog" "$2"; fi
+  case "$2" in
+    Escape | alt+F4) xdotool key "$2" ;;
+    *) smoke_click "$dialog" "$2" ;;
+  esac
   smoke_until smoke_gone "$dialog" || smoke_fail_shot "($mode) $what did not close the ripper"
   smoke_until focused "$main" || smoke_fail_shot "($mode) after $what the focus did not come back: $(smoke_focus_name)"
-  first=$(tail -n +"$((mark + 1))" "$work/focus.log" | awk -v d="$((dialog))" '$1 == "focus" && $2 != d { print $2; exit }')
+  # The first of the program's windows (those of its X client, by the
+  # resource base of their ids) to take the focus: a window manager that
+  # closes the ripper itself (Alt+F4) may hold the focus on the root or a
+  # window of its own for a moment before the program gives it on.
+  first=$(tail -n +"$((mark + 1))" "$work/focus.log" |
+    awk -v d="$((dialog))" -v m="$((main))" \
+      '$1 == "focus" && $2 != d && int($2 / 2097152) == int(m / 2097152) { print $2; exit }')
   [ "$first" = "$((main))" ] ||
     smoke_fail_shot "($mode) after $what the keys went to window ${first:-none} first, not to the main window $((main))"
   popups0=$(smoke_popups)
@@ -89,6 +98,10 @@ close_ripper() {
 start_with no-drive
 open_ripper
 close_ripper "the ripper without a disc by Escape" Escape
+# the ripper opens with the keys on its DVD Source box, whose list F4 alone
+# drops: Alt+F4 closes the dialog all the same
+open_ripper
+close_ripper "the ripper without a disc by Alt+F4 on the DVD Source box" alt+F4
 open_ripper
 close_ripper "the ripper without a disc by Cancel" RipCancel
 # OK with no title says so in a box; Return takes the box away and the
@@ -109,6 +122,8 @@ open_ripper
 close_ripper "the ripper with a disc by Escape" Escape
 open_ripper
 close_ripper "the ripper with a disc by Cancel" RipCancel
+open_ripper
+close_ripper "the ripper with a disc by Alt+F4 on the DVD Source box" alt+F4
 open_ripper
 close_ripper "the ripper with a disc by OK" RipOK
 # the rip queued by OK, started by keys from the toolbar (Start is the
