@@ -66,6 +66,8 @@ class TTestControl : public TcxControl {
   Integer TopLine = 0, LeftPos = 0;
   // Fixed bar data instead of the content's, for the mutual-need table.
   bool FixedPages = false;
+  // Content that needs the vertical bar exactly while the bar is hidden.
+  bool FlipsWithBar = false;
   Integer HPage = 0, VPage = 0;
   bool CheckPositions = false;
   Integer InitRuns = 0;
@@ -87,6 +89,11 @@ class TTestControl : public TcxControl {
   }
   void InitScrollBarsParameters() override {
     ++InitRuns;
+    if (FlipsWithBar) {
+      SetScrollBarInfo(sbHorizontal, 0, 99, 1, 100, 0, true, true);
+      SetScrollBarInfo(sbVertical, 0, 99, 1, VScrollBar()->Visible() ? 100 : 10, 0, true, true);
+      return;
+    }
     if (FixedPages) {
       SetScrollBarInfo(sbHorizontal, 0, 99, 1, HPage, 0, true, true);
       SetScrollBarInfo(sbVertical, 0, 99, 1, VPage, 0, true, true);
@@ -526,6 +533,29 @@ TEST_F(cxControlTest, FocusChangesAreReportedAndFocusNeedsAUsableForm) {
   Control->SetOnFocusChanged(nullptr);
 }
 
+// The events name the control; entering one of its own children (its bar)
+// is reported too, as the child's enter reaches the control.
+TEST_F(cxControlTest, TheMouseEnteringAndLeavingFiresTheEvents) {
+  std::vector<std::string> events;
+  Control->SetOnMouseEnter([&](TObject* Sender) { events.push_back(Sender == Control ? "enter" : "enter ?"); });
+  Control->SetOnMouseLeave([&](TObject* Sender) { events.push_back(Sender == Control ? "leave" : "leave ?"); });
+  MakeListing(100);
+  const TPoint outside = Form->ClientToScreen({300, 250});
+  Drv->MoveMouse(outside.X, outside.Y);
+  Application->ProcessMessages();
+  events.clear();
+  MoveTo(50, 50);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter"}));
+  const TRect v = Control->VScrollBar()->BoundsRect();
+  MoveTo(v.Left + 2, v.Top + v.Height() / 2);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave", "enter"}));
+  Drv->MoveMouse(outside.X, outside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave", "enter", "leave"}));
+  Control->SetOnMouseEnter(nullptr);
+  Control->SetOnMouseLeave(nullptr);
+}
+
 // The designer hands the mouse to a control that is in the middle of a press.
 TEST_F(cxControlTest, ADesignHitTestIsClaimedWhileAButtonIsPressed) {
   auto hitTest = [this] { return Control->Perform(CM_DESIGNHITTEST, 0, PointToLParam({20, 20})); };
@@ -942,6 +972,20 @@ TEST_F(cxControlTest, ContentNeedingTheVerticalBarOnlyBesideTheHorizontalOneGets
   Control->UpdateScrollBars();
   EXPECT_FALSE(Control->HScrollBar()->Visible());
   EXPECT_FALSE(Control->VScrollBar()->Visible());
+}
+
+// Showing the bar takes away the need of it and hiding it brings it back: the
+// update stops where it began and leaves the bar shown but disabled.
+TEST_F(cxControlTest, ABarWhoseNeedFlipsWithItselfEndsShownButDisabled) {
+  Control->FlipsWithBar = true;
+  Control->UpdateScrollBars();
+  EXPECT_TRUE(Control->VScrollBar()->Visible());
+  EXPECT_FALSE(Control->VScrollBar()->Enabled());
+  EXPECT_FALSE(Control->HScrollBar()->Visible());
+  EXPECT_EQ(Control->ClientBounds().Right, 200 - Control->VScrollBar()->Width());
+  // the next update settles the same way
+  Control->UpdateScrollBars();
+  EXPECT_TRUE(Control->VScrollBar()->Visible());
 }
 
 TEST_F(cxControlTest, LockedScrollBarsUpdateOnceAtTheLastUnlock) {
