@@ -117,6 +117,11 @@ TEST(JobOutputOptions, NumbersCodecsAndRatesOfAJob) {
   EXPECT_EQ(S(o2.FrameRate), "29.97");
   EXPECT_EQ(S(o2.FrameSize), "176x144");
   EXPECT_EQ(S(o2.VideoFilters), "scale=176:144,nativeeq=0:0");
+  // the original size keeps the source's own shape, a wide one on narrow pixels too
+  src.Aspect = 16.0 / 9;
+  TOutputOptions o3;
+  JobOutputOptions::ApplyJobToOutputOptions(j, src, o3);
+  EXPECT_EQ(S(o3.FrameAspectRatio), "1.77777777777778");
 }
 
 TEST(JobOutputOptions, CodecNamesMapToTheEncodersOfTheEngine) {

@@ -29,6 +29,8 @@ TEST_F(MainWindow, TheGridRowsCarryTheirNumbersAndTheFileLocationsStayHidden) {
   EXPECT_FALSE(Form1->GridRow(grSourceFile)->Parent()->Visible());
   EXPECT_EQ(Form1->GridVideoCategory->Properties()->Caption(), u"Video");
   EXPECT_EQ(Form1->GridAudioCategory->Properties()->Caption(), u"Audio");
+  // the main window's lists drop down 18 rows, the sizes' too
+  for (Integer row : {grFileQuality, grVideoSize, grAudioVolume}) EXPECT_EQ(Combo(row)->DropDownRows(), 18) << row;
 }
 
 TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {

@@ -281,6 +281,21 @@ TEST_F(MainWindow, APreviewIsMadeAtThePicturePanelsSize) {
   for (const auto& size : sizes) EXPECT_EQ(size, panel);
 }
 
+// A job's start shows the picture panel for its previews only when the
+// settings ask for them, and takes it away otherwise.
+TEST_F(MainWindow, AStartedJobShowsThePicturePanelOnlyWhenPreviewsAreChosen) {
+  AddJob(u"MP4", Clip("clip.mkv"), "out");
+  for (bool preview : {false, true}) {
+    SCOPED_TRACE(preview);
+    Settings::ConverterSettings().Preview = preview;
+    Form1->PanelPlay->SetVisible(!preview);
+    ClickTool(u"    Start     ");
+    EXPECT_EQ(Form1->PanelPlay->Visible(), preview);
+    ASSERT_TRUE(RunBatch());
+    EXPECT_EQ(Progress(0), u"Success");
+  }
+}
+
 TEST_F(MainWindow, APspJobKeepsTheUsersFileWhereItsThumbnailWouldGoAndTakesTheNextName) {
   const std::string clip = Clip("clip.mkv");
   qvTest::WriteFile(FDir.Path() / "two.THM", "the user's own");
