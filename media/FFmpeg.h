@@ -96,6 +96,9 @@ struct TAVInputFile {
   // length, ends inside one of its container's packets after it.
   Int64 furthest_pos = -1;
   bool ends_inside = false;
+  // A Matroska file that ends inside a block or a cluster: the block's
+  // track (0 where it cannot be told); -1 where it ends with a whole one.
+  Int64 cut_track = -1;
   Int64 block_end = -1;
   bool in_file_order = true;
   // The bytes read while the file was opened and probed, when the reader
@@ -410,6 +413,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // end it declares, or whose reading failed (ARead < 0, not the end).
   void NoteInputEnd(Integer AFile, int ARead);
   void NoteUnreadTail(Integer AFile, Int64 AReached);
+  void NoteCutBlock(Integer AFile);
+  // Notes a source that states its length and whose last packets were cut
+  // off, as its reader or its index shows; true when it did.
+  bool NoteCutPackets();
   // A decoded frame, or a packet that failed to decode (AFrame nil).
   void NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame);
   // After the decoders are drained: notes a stream whose decoding lost a
