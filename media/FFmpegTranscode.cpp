@@ -1202,6 +1202,7 @@ void TCustomFFmpeg::NoteInputReach(TAVInputFile& source, const AVFormatContext* 
       TAVInputStream* ist = Finput_streams[source.ist_index + pkt->stream_index];
       if (ist->read_end == NoPts || end > ist->read_end) ist->read_end = end;
     }
+    if (source.clock_base == NoPts) source.clock_base = Finput_files_ts_offset[&source - Finput_files.data()];
     TAVInputStream* ist = Finput_streams[source.ist_index + pkt->stream_index];
     ist->furthest_pos = std::max(ist->furthest_pos, pkt->pos);
     ist->corrupt_from = NoPts;
@@ -1854,7 +1855,7 @@ void TCustomFFmpeg::NoteBrokenEnds() {
     const TAVInputFile& file = Finput_files[ist->file_index];
     // A sign a stream kept from a loss the file's later packets went past
     // is no cut at its end.
-    if (!file.damage_open && !file.ends_inside && !EndsBroken(ist)) continue;
+    if (!file.damage_open && !file.ends_inside && file.trailing == 0 && !EndsBroken(ist)) continue;
     const AVFormatContext* ic = file.ctx;
     // A disc title's chapters end with their last cell, amid the packets
     // of the picture and sound that run on into the next: no cut.
@@ -1871,7 +1872,13 @@ void TCustomFFmpeg::NoteBrokenEnds() {
         if (o->file_index == ist->file_index && o->decoding_needed && EndsBroken(o))
           (o->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? picture : sound) = true;
       const char16_t* what = picture ? u"picture" : sound ? u"sound" : u"packet";
-      FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + at + u": its last " + what + u" was incomplete.";
+      const String in = FFUtils::TimeToText(ReachedInFile(ist->file_index));
+      // Bytes after the last whole packet that begin none are no packet cut off.
+      if (!picture && !sound && !file.ends_inside && !file.damage_open)
+        FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + in + u", with " + IntToStr(file.trailing) +
+                   u" bytes after it that are none of its packets.";
+      else
+        FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + in + u": its last " + what + u" was incomplete.";
       Log(this, llInfo, FEndNote);
       return;
     }
@@ -1885,6 +1892,20 @@ void TCustomFFmpeg::NoteBrokenEnds() {
     Log(this, llWarning, FCutShort);
     return;
   }
+}
+
+Int64 TCustomFFmpeg::ReachedInFile(Integer AFile) const {
+  const TAVInputFile& file = Finput_files[AFile];
+  const AVFormatContext* ic = file.ctx;
+  const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+  // Where the clock leapt, by the streams the run takes, as the run's clock
+  // made them continuous.
+  Int64 end = NoPts;
+  if (file.clock_base != NoPts && Finput_files_ts_offset[AFile] != file.clock_base)
+    for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i)
+      if (Finput_streams[i]->packet_end != NoPts) end = std::max(end, Finput_streams[i]->packet_end);
+  if (end != NoPts) return std::max<Int64>(end - file.clock_base - start, 0);
+  return file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
 }
 
 void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
@@ -1903,7 +1924,7 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   // file, is still its end.
   const Int64 slack = declared ? std::max<Int64>(1000000, promised / 50) : 0;
   if (ARead == 0 && !declared) {
-    NoteUnreadTail(AFile, reached);
+    NoteUnreadTail(AFile, ReachedInFile(AFile));
     return;
   }
   if (ARead == 0 && declared) NoteCutBlock(AFile);
@@ -2029,7 +2050,8 @@ void TCustomFFmpeg::NoteUnreadTail(Integer AFile, Int64 AReached) {
   // stream) is no loss, whatever it holds.
   if (!tail.Known) return;
   if (tail.Left < tail.Packet || tail.Partial) {
-    file.ends_inside = tail.Left > 0;
+    file.ends_inside = tail.Partial;
+    if (!tail.Partial) file.trailing = tail.Left;
     return;
   }
   FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +

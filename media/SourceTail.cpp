@@ -71,7 +71,9 @@ Int64 ProgramUnit(Int64 AAt, Int64 ASize, TBytes& AFile) {
   if (!need(4)) return -1;
   if (AFile.At(AAt) != 0 || AFile.At(AAt + 1) != 0 || AFile.At(AAt + 2) != 1) return 0;
   const int code = AFile.At(AAt + 3);
-  if (code == 0xb9) return ASize - AAt;  // the end code: what follows is none of the stream's
+  // The end code: a program joined after it goes on, anything else is
+  // none of the stream's.
+  if (code == 0xb9) return 4;
   if (code == 0xba) {
     if (!need(5)) return -1;
     const int mark = AFile.At(AAt + 4);

@@ -1275,8 +1275,9 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
   ASSERT_GT(tsBytes.size(), 1024u * 1024);
   ASSERT_GT(psBytes.size(), 1024u * 1024);
   ASSERT_EQ(m2tsBytes.size() % 192, 0u);
-  // What a stop leaves: none, or part of a packet (the job's note says so).
-  enum TEnd { Damaged, Stopped, StoppedInside };
+  // What a stop leaves: none, or part of a packet, or bytes fewer than one
+  // that begin none (the job's note says which).
+  enum TEnd { Damaged, Stopped, StoppedInside, Trailer };
   struct TCase {
     std::string Name;
     std::string Bytes;
@@ -1308,7 +1309,21 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
     }
   cases.push_back({"M2TS and 1 KiB of zeros", m2tsBytes + std::string(1024, '\0'), "m2ts", Damaged});
   // Up to a packet of the stream's own size is a stop; a byte more is not.
-  cases.push_back({"TS and 187 zeros", tsBytes + std::string(187, '\0'), "ts", StoppedInside});
+  cases.push_back({"TS and 187 zeros", tsBytes + std::string(187, '\0'), "ts", Trailer});
+  std::string text;
+  while (text.size() < 300) text += "Recorded by a receiver; title, channel and time. ";
+  cases.push_back({"PS and a text of 300 bytes", psBytes + text.substr(0, 300), "mpg", Trailer});
+  // After the stream's end code: the same tails, and a second program.
+  const std::string endCode("\0\0\1\xb9", 4);
+  for (const bool random : {false, true})
+    cases.push_back({std::string("PS, its end code and 1 MiB of ") + (random ? "random bytes" : "zeros"),
+                     WithTail(psBytes + endCode + std::string(1024 * 1024, '\0'), 1024 * 1024, random), "vob",
+                     Damaged});
+  cases.push_back({"two PS joined after an end code", psBytes + endCode + psBytes + endCode, "vob", Stopped});
+  // Two recordings joined, the second's clock from 0 again: its end is
+  // named in the file as a whole.
+  cases.push_back({"two TS joined, the second's last half zeros",
+                   tsBytes + WithTail(tsBytes, tsBytes.size() / 2, false), "ts", Damaged});
   cases.push_back({"TS and 189 zeros", tsBytes + std::string(189, '\0'), "ts", Damaged});
   cases.push_back({"M2TS and 193 zeros", m2tsBytes + std::string(193, '\0'), "m2ts", Damaged});
   const size_t tsCut = tsBytes.size() * 6 / 10 / 188 * 188, psCut = psBytes.size() * 6 / 10 / 2048 * 2048,
@@ -1337,19 +1352,32 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
       double kept = 0;
       for (const TStreamReport& s : r.Streams) kept = std::max(kept, s.Duration);
       EXPECT_GT(kept, 0.5);
+      // Two programs joined are read whole.
+      if (c.Name.starts_with("two PS")) {
+        EXPECT_GT(kept, 19.5);
+      }
       if (c.End != Damaged) {
         EXPECT_EQ(end, "Success") << reason;
         if (c.End == Stopped) {
           EXPECT_EQ(reason, "");
         } else {
           EXPECT_EQ(reason.rfind("The source \"" + src + "\" ends at 00:00:", 0), 0u) << reason;
-          EXPECT_TRUE(reason.ends_with(" was incomplete.")) << reason;
+          EXPECT_TRUE(reason.ends_with(c.End == Trailer ? " bytes after it that are none of its packets."
+                                                        : ": its last packet was incomplete."))
+              << reason;
         }
         continue;
       }
       EXPECT_EQ(end, "Fail") << reason;
       EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:", 0), 0u) << reason;
       EXPECT_NE(reason.find(" bytes of the file after it unread."), std::string::npos) << reason;
+      // Where it ends is where what was kept ends.
+      const size_t at = reason.find(" it ends at ");
+      if (at == std::string::npos) continue;
+      const std::string time = reason.substr(at + 12, 12);
+      const double named =
+          std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stod(time.substr(6));
+      EXPECT_NEAR(named, kept, 1.0) << reason;
       EXPECT_NE(reason.find(" What was converted up to there is kept in \"" + out + "\"."), std::string::npos)
           << reason;
     }

@@ -80,8 +80,11 @@ TEST(SourceTailTest, AStopLeavesAtMostPartOfOnePacket) {
       {"TS from a lone sync byte", TContainer::Transport, std::string(188, '\0') + TsPacket() + std::string(400, '\0'),
        188, false, 0, false},
       {"PS to its end code", TContainer::Program, Pes(20, 20) + Pack() + Pes(30, 30) + end, 0, true, 0, false},
-      {"PS padded after its end code", TContainer::Program, Pes(20, 20) + end + std::string(3000, '\0'), 0, true, 0,
-       false},
+      // What follows the end code is the stream's only where a program joined after it goes on.
+      {"PS and zeros after its end code", TContainer::Program, Pes(20, 20) + end + std::string(3000, '\0'), 0, true,
+       3000, false},
+      {"PS and a second program after its end code", TContainer::Program,
+       Pes(20, 20) + end + Pack() + Pes(30, 30) + end, 0, true, 0, false},
       {"MPEG-1 PS inside a packet", TContainer::Program, Pes(20, 20) + mpeg1Pack + Pes(2000, 100), 0, true, 106, true},
       {"PS inside a pack header", TContainer::Program, Pes(20, 20) + Pack().substr(0, 9), 0, true, 9, true},
       {"PS and zeros", TContainer::Program, Pes(20, 20) + Pack() + Pes(30, 30) + std::string(5000, '\0'), 0, true, 5000,
