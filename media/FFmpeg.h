@@ -96,6 +96,16 @@ struct TAVInputFile {
   // length, ends inside one of its container's packets after it.
   Int64 furthest_pos = -1;
   bool ends_inside = false;
+  // The bytes after the last packet, fewer than one, that are none (a
+  // trailer of another program's).
+  Int64 trailing = 0;
+  // The offset of the run's clock to the file's at its first packet: the
+  // run's clock, which leaps of the file's (recordings joined end to end)
+  // do not move, then tells how far into the file its packets reached.
+  Int64 clock_base = FFUtils::NoTimestamp;
+  // A Matroska file that ends inside a block or a cluster: the block's
+  // track (0 where it cannot be told); -1 where it ends with a whole one.
+  Int64 cut_track = -1;
   Int64 block_end = -1;
   bool in_file_order = true;
   // The bytes read while the file was opened and probed, when the reader
@@ -410,6 +420,13 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // end it declares, or whose reading failed (ARead < 0, not the end).
   void NoteInputEnd(Integer AFile, int ARead);
   void NoteUnreadTail(Integer AFile, Int64 AReached);
+  void NoteCutBlock(Integer AFile);
+  // How far into a file that states no length its packets reached, from
+  // its start, across the leaps of its clock.
+  Int64 ReachedInFile(Integer AFile) const;
+  // Notes a source that states its length and whose last packets were cut
+  // off, as its reader or its index shows; true when it did.
+  bool NoteCutPackets();
   // A decoded frame, or a packet that failed to decode (AFrame nil).
   void NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame);
   // After the decoders are drained: notes a stream whose decoding lost a

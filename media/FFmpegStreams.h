@@ -94,6 +94,11 @@ struct TAVInputStream {
   // The gaps are measured on the run's clock (decoded_run_end), which a
   // leap of the file's clock at a join does not break.
   Int64 read_end = AV_NOPTS_VALUE;
+  // The furthest place of the stream's packets, against the furthest its
+  // index holds; and where its latest packet starts, on the file's clock,
+  // when it came marked corrupt (a packet the file may end inside).
+  Int64 furthest_pos = -1;
+  Int64 corrupt_from = AV_NOPTS_VALUE;
   Int64 decoded_end = AV_NOPTS_VALUE;
   Int64 decoded_run_end = AV_NOPTS_VALUE;
   bool damage_seen = false;

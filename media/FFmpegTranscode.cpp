@@ -1205,6 +1205,12 @@ void TCustomFFmpeg::NoteInputReach(TAVInputFile& source, const AVFormatContext* 
       TAVInputStream* ist = Finput_streams[source.ist_index + pkt->stream_index];
       if (ist->read_end == NoPts || end > ist->read_end) ist->read_end = end;
     }
+    if (source.clock_base == NoPts) source.clock_base = Finput_files_ts_offset[&source - Finput_files.data()];
+    TAVInputStream* ist = Finput_streams[source.ist_index + pkt->stream_index];
+    ist->furthest_pos = std::max(ist->furthest_pos, pkt->pos);
+    ist->corrupt_from = NoPts;
+    if ((pkt->flags & AV_PKT_FLAG_CORRUPT) && at != NoPts)
+      ist->corrupt_from = FFAPI::av_rescale_q(at, ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
   }
 }
 
@@ -1841,7 +1847,7 @@ void TCustomFFmpeg::NoteDecodedEnds() {
     Log(this, llWarning, FCutShort);
     return;
   }
-  if (toTheEnd) NoteBrokenEnds();
+  if (toTheEnd && !NoteCutPackets()) NoteBrokenEnds();
 }
 
 void TCustomFFmpeg::NoteMisreadInputs() {
@@ -1882,7 +1888,7 @@ void TCustomFFmpeg::NoteBrokenEnds() {
     const TAVInputFile& file = Finput_files[ist->file_index];
     // A sign a stream kept from a loss the file's later packets went past
     // is no cut at its end.
-    if (!file.damage_open && !file.ends_inside && !EndsBroken(ist)) continue;
+    if (!file.damage_open && !file.ends_inside && file.trailing == 0 && !EndsBroken(ist)) continue;
     const AVFormatContext* ic = file.ctx;
     // A disc title's chapters end with their last cell, amid the packets
     // of the picture and sound that run on into the next: no cut.
@@ -1899,7 +1905,13 @@ void TCustomFFmpeg::NoteBrokenEnds() {
         if (o->file_index == ist->file_index && o->decoding_needed && EndsBroken(o))
           (o->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? picture : sound) = true;
       const char16_t* what = picture ? u"picture" : sound ? u"sound" : u"packet";
-      FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + at + u": its last " + what + u" was incomplete.";
+      const String in = FFUtils::TimeToText(ReachedInFile(ist->file_index));
+      // Bytes after the last whole packet that begin none are no packet cut off.
+      if (!picture && !sound && !file.ends_inside && !file.damage_open)
+        FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + in + u", with " + IntToStr(file.trailing) +
+                   u" bytes after it that are none of its packets.";
+      else
+        FEndNote = u"The source \"" + NameOf(ic) + u"\" ends at " + in + u": its last " + what + u" was incomplete.";
       Log(this, llInfo, FEndNote);
       return;
     }
@@ -1913,6 +1925,20 @@ void TCustomFFmpeg::NoteBrokenEnds() {
     Log(this, llWarning, FCutShort);
     return;
   }
+}
+
+Int64 TCustomFFmpeg::ReachedInFile(Integer AFile) const {
+  const TAVInputFile& file = Finput_files[AFile];
+  const AVFormatContext* ic = file.ctx;
+  const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+  // Where the clock leapt, by the streams the run takes, as the run's clock
+  // made them continuous.
+  Int64 end = NoPts;
+  if (file.clock_base != NoPts && Finput_files_ts_offset[AFile] != file.clock_base)
+    for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i)
+      if (Finput_streams[i]->packet_end != NoPts) end = std::max(end, Finput_streams[i]->packet_end);
+  if (end != NoPts) return std::max<Int64>(end - file.clock_base - start, 0);
+  return file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
 }
 
 void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
@@ -1931,9 +1957,10 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   // file, is still its end.
   const Int64 slack = declared ? std::max<Int64>(1000000, promised / 50) : 0;
   if (ARead == 0 && !declared) {
-    NoteUnreadTail(AFile, reached);
+    NoteUnreadTail(AFile, ReachedInFile(AFile));
     return;
   }
+  if (ARead == 0 && declared) NoteCutBlock(AFile);
   if (ARead == 0 && reached + slack >= promised) return;
   const String name = NameOf(ic);
   const String length = declared ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
@@ -1946,6 +1973,85 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
     FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it could not be read past " +
                 FFUtils::TimeToText(reached) + length + u" (" + cause + u").";
   Log(this, llWarning, FCutShort);
+}
+
+namespace {
+
+// Reads the file's bytes for a walk of its tail; the caller guards the I/O.
+SourceTail::TReadAt TailReader(AVFormatContext* AContext) {
+  return [AContext](Int64 AAt, uint8_t* ATo, Integer ACount) {
+    if (FFAPI::avio_seek(AContext->pb, AAt, SEEK_SET) < 0) return 0;
+    return std::max(FFAPI::avio_read(AContext->pb, ATo, ACount), 0);
+  };
+}
+
+// Whether the stream's index holds packets past the furthest that were
+// read: a file that states its length and holds an index of every packet
+// (MP4's), or of its key pictures' clusters (Matroska's), lost those.
+// The places rise with the packets in the file, whatever their times.
+bool IndexGoesPast(const TAVInputStream* AIst) {
+  const int count = FFAPI::avformat_index_get_entries_count(AIst->st);
+  Int64 furthest = -1;
+  for (int i = 0; i < count; ++i)
+    if (const AVIndexEntry* e = FFAPI::avformat_index_get_entry(AIst->st, i)) furthest = std::max(furthest, e->pos);
+  return furthest >= 0 && AIst->furthest_pos < furthest;
+}
+
+}  // namespace
+
+// A Matroska file cut inside its last cluster ends inside a block, or a
+// cluster that says more was to come. One that lost only its index (the
+// Cues after its last cluster) ends on a whole one.
+void TCustomFFmpeg::NoteCutBlock(Integer AFile) {
+  TAVInputFile& file = Finput_files[AFile];
+  AVFormatContext* ic = file.ctx;
+  if (!ic->iformat || std::strcmp(ic->iformat->name, "matroska,webm") != 0) return;
+  if (!ic->pb || file.furthest_pos < 0 || FFAPI::avio_size(ic->pb) <= 0) return;
+  BeginGuardedIO();
+  auto endIO = ScopeExit([this] { EndGuardedIO(); });
+  const SourceTail::TTail tail = SourceTail::Measure(SourceTail::TContainer::Matroska, file.furthest_pos,
+                                                     FFAPI::avio_size(ic->pb), TailReader(ic));
+  if (tail.Known && tail.Partial) file.cut_track = tail.Track;
+}
+
+// A file that states its length holds all of every stream it carries,
+// though its streams end apart. Its reader shows one cut short of that: a
+// block or cluster the file ends inside, a last packet marked corrupt (the
+// file ended inside it), or packets its index holds that were never read.
+// A stream the job does not take lost nothing of the job's.
+bool TCustomFFmpeg::NoteCutPackets() {
+  for (Integer i = 0; i < Fnb_input_files; ++i) {
+    const TAVInputFile& file = Finput_files[i];
+    const AVFormatContext* ic = file.ctx;
+    if (!Finput_eof[i] || DVDInput::OwnsIO(ic->pb)) continue;
+    const Int64 promised = DeclaredFromStart(ic);
+    if (promised <= 0) continue;
+    const char* format = ic->iformat ? ic->iformat->name : "";
+    const bool indexed =
+        std::strcmp(format, "matroska,webm") == 0 || std::strcmp(format, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
+    Int64 at = NoPts;
+    for (Integer s = file.ist_index; s < file.ist_index + file.nb_streams; ++s) {
+      const TAVInputStream* ist = Finput_streams[s];
+      const AVMediaType type = ist->st->codecpar->codec_type;
+      if (ist->discard || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)) continue;
+      // Muxers number a Matroska file's tracks from 1, as its streams run.
+      const bool cut = (file.cut_track >= 0 && (file.cut_track == 0 || ist->st->index + 1 == file.cut_track)) ||
+                       ist->corrupt_from != NoPts || (indexed && IndexGoesPast(ist));
+      if (!cut) continue;
+      // Where its whole packets end: a packet cut off holds none of its time.
+      Int64 end = ist->corrupt_from != NoPts ? ist->corrupt_from : ist->read_end;
+      if (end == NoPts) end = file.reached != NoPts ? file.reached : 0;
+      if (at == NoPts || end < at) at = end;
+    }
+    if (at == NoPts) continue;
+    const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+    FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +
+                FFUtils::TimeToText(std::max<Int64>(at - start, 0)) + u" of the " + FFUtils::TimeToText(promised) +
+                u" it declares, its last packet cut off.";
+    Log(this, llWarning, FCutShort);
+    return true;
+  }
+  return false;
 }
 
 // A recorder that stops leaves at most part of one packet after its last
@@ -1967,10 +2073,7 @@ void TCustomFFmpeg::NoteUnreadTail(Integer AFile, Int64 AReached) {
   auto endIO = ScopeExit([this] { EndGuardedIO(); });
   const Int64 size = FFAPI::avio_size(ic->pb);
   if (size <= 0) return;
-  const SourceTail::TReadAt read = [ic](Int64 AAt, uint8_t* ATo, Integer ACount) {
-    if (FFAPI::avio_seek(ic->pb, AAt, SEEK_SET) < 0) return 0;
-    return std::max(FFAPI::avio_read(ic->pb, ATo, ACount), 0);
-  };
+  const SourceTail::TReadAt read = TailReader(ic);
   // A video CD's file wraps its packs in sectors of its own.
   uint8_t head[4] = {};
   if (container == SourceTail::TContainer::Program && read(0, head, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0)
@@ -1980,7 +2083,8 @@ void TCustomFFmpeg::NoteUnreadTail(Integer AFile, Int64 AReached) {
   // stream) is no loss, whatever it holds.
   if (!tail.Known) return;
   if (tail.Left < tail.Packet || tail.Partial) {
-    file.ends_inside = tail.Left > 0;
+    file.ends_inside = tail.Partial;
+    if (!tail.Partial) file.trailing = tail.Left;
     return;
   }
   FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +

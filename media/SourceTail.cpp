@@ -24,6 +24,9 @@ class TBytes {
     return FWindow[static_cast<size_t>(AAt - FFrom)];
   }
 
+  // ACount bytes at AAt, past the window.
+  Integer Read(Int64 AAt, uint8_t* ATo, Integer ACount) { return FRead(AAt, ATo, ACount); }
+
  private:
   static constexpr Integer Block = 65536;
   Int64 FSize;
@@ -68,7 +71,9 @@ Int64 ProgramUnit(Int64 AAt, Int64 ASize, TBytes& AFile) {
   if (!need(4)) return -1;
   if (AFile.At(AAt) != 0 || AFile.At(AAt + 1) != 0 || AFile.At(AAt + 2) != 1) return 0;
   const int code = AFile.At(AAt + 3);
-  if (code == 0xb9) return ASize - AAt;  // the end code: what follows is none of the stream's
+  // The end code: a program joined after it goes on, anything else is
+  // none of the stream's.
+  if (code == 0xb9) return 4;
   if (code == 0xba) {
     if (!need(5)) return -1;
     const int mark = AFile.At(AAt + 4);
@@ -99,12 +104,120 @@ TTail Program(Int64 AFrom, Int64 ASize, TBytes& AFile) {
   }
 }
 
+// Matroska's elements: an ID (its length marked in its first byte, the
+// marker kept) and a size (the marker dropped), both at most 8 bytes.
+// The value at AAt, its length in ALength; false where there is none or
+// the file ends inside it.
+bool Vint(Int64 AAt, Int64 ASize, TBytes& AFile, bool AKeepMarker, Int64& AValue, Integer& ALength) {
+  const int first = AFile.At(AAt);
+  if (first <= 0) return false;
+  ALength = 1;
+  while (!(first & (0x80 >> (ALength - 1)))) ++ALength;
+  if (AAt + ALength > ASize) return false;
+  AValue = AKeepMarker ? first : first & ((0x80 >> (ALength - 1)) - 1);
+  for (Integer i = 1; i < ALength; ++i) AValue = AValue << 8 | AFile.At(AAt + i);
+  return true;
+}
+
+constexpr Int64 Cluster = 0x1F43B675, BlockGroup = 0xA0, Block = 0xA1, SimpleBlock = 0xA3;
+
+// The reader places a block at its data, after the block's ID and size:
+// the start of the element whose size, read from there, reaches it; -1
+// where none does.
+Int64 BlockStart(Int64 AData, Int64 ASize, TBytes& AFile) {
+  for (Integer length = 1; length <= 8 && AData - length - 1 >= 0; ++length) {
+    const int id = AFile.At(AData - length - 1);
+    Int64 size = 0;
+    Integer got = 0;
+    if ((id == SimpleBlock || id == Block) && Vint(AData - length, ASize, AFile, false, size, got) && got == length)
+      return AData - length - 1;
+  }
+  return -1;
+}
+
+// The end of the cluster that holds the element at AAt; -1 where none is
+// found within the reach of a cluster's size before it.
+Int64 ClusterEnd(Int64 AAt, Int64 ASize, TBytes& AFile) {
+  constexpr Integer Chunk = 65536, Reach = 16 * 1024 * 1024;
+  std::vector<uint8_t> chunk(Chunk + 3);
+  for (Int64 to = AAt; to > 0 && AAt - to < Reach; to -= Chunk) {
+    const Int64 from = std::max<Int64>(to - Chunk, 0);
+    const Integer got = AFile.Read(from, chunk.data(), static_cast<Integer>(std::min<Int64>(to + 3, ASize) - from));
+    for (Integer i = got - 4; i >= 0; --i) {
+      if (chunk[i] != 0x1f || chunk[i + 1] != 0x43 || chunk[i + 2] != 0xb6 || chunk[i + 3] != 0x75) continue;
+      Int64 size = 0;
+      Integer length = 0;
+      if (from + i + 4 >= AAt || !Vint(from + i + 4, ASize, AFile, false, size, length)) continue;
+      const Int64 data = from + i + 4 + length;
+      if (size == (Int64(1) << (7 * length)) - 1) return -1;
+      return data <= AAt && AAt < data + size ? data + size : -1;
+    }
+  }
+  return -1;
+}
+
+// From a block the reader took on to the file's end, element by element:
+// an element that holds packets and runs past the end is entered, the
+// block that does is the cut. An element of unknown size (a live
+// stream's cluster) is entered too.
+TTail Matroska(Int64 AData, Int64 ASize, TBytes& AFile) {
+  TTail tail;
+  const Int64 from = BlockStart(AData, ASize, AFile);
+  if (from < 0) return tail;
+  tail.Known = true;
+  // A cluster (or group) entered runs past the file's end: what it was
+  // still to hold is lost, though the file ends between two blocks.
+  bool open = ClusterEnd(from, ASize, AFile) > ASize;
+  for (Int64 at = from;;) {
+    tail.Left = ASize - at;
+    if (at == ASize) {
+      tail.Partial = open;
+      return tail;
+    }
+    Int64 id = 0, size = 0;
+    Integer idLength = 0, sizeLength = 0;
+    if (!Vint(at, ASize, AFile, true, id, idLength) || idLength > 4) return tail;
+    const bool packets = id == Cluster || id == BlockGroup || id == SimpleBlock || id == Block;
+    if (!Vint(at + idLength, ASize, AFile, false, size, sizeLength)) {
+      tail.Partial = packets || open;
+      return tail;
+    }
+    const Int64 data = at + idLength + sizeLength;
+    const bool unknown = size == (Int64(1) << (7 * sizeLength)) - 1;
+    if (unknown && id == Cluster) {
+      at = data;
+      continue;
+    }
+    if (unknown) return tail;
+    if (size <= ASize - data) {
+      at = data + size;
+      continue;
+    }
+    if (id == Cluster || id == BlockGroup) {
+      open = true;
+      at = data;
+      continue;
+    }
+    // An index, tags or padding the file ends inside held no packets.
+    tail.Partial = packets || open;
+    Int64 track = 0;
+    Integer trackLength = 0;
+    if ((id == SimpleBlock || id == Block) && Vint(data, ASize, AFile, false, track, trackLength)) tail.Track = track;
+    return tail;
+  }
+}
+
 }  // namespace
 
 TTail Measure(TContainer AContainer, Int64 AFrom, Int64 ASize, const TReadAt& ARead) {
   if (AFrom < 0 || AFrom >= ASize) return {};
   TBytes file(ASize, ARead);
-  return AContainer == TContainer::Transport ? Transport(AFrom, ASize, file) : Program(AFrom, ASize, file);
+  switch (AContainer) {
+    case TContainer::Transport: return Transport(AFrom, ASize, file);
+    case TContainer::Program: return Program(AFrom, ASize, file);
+    case TContainer::Matroska: return Matroska(AFrom, ASize, file);
+  }
+  return {};
 }
 
 }  // namespace SourceTail

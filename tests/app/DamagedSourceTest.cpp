@@ -1268,8 +1268,9 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
   ASSERT_GT(tsBytes.size(), 1024u * 1024);
   ASSERT_GT(psBytes.size(), 1024u * 1024);
   ASSERT_EQ(m2tsBytes.size() % 192, 0u);
-  // What a stop leaves: none, or part of a packet (the job's note says so).
-  enum TEnd { Damaged, Stopped, StoppedInside };
+  // What a stop leaves: none, or part of a packet, or bytes fewer than one
+  // that begin none (the job's note says which).
+  enum TEnd { Damaged, Stopped, StoppedInside, Trailer };
   struct TCase {
     std::string Name;
     std::string Bytes;
@@ -1301,7 +1302,21 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
     }
   cases.push_back({"M2TS and 1 KiB of zeros", m2tsBytes + std::string(1024, '\0'), "m2ts", Damaged});
   // Up to a packet of the stream's own size is a stop; a byte more is not.
-  cases.push_back({"TS and 187 zeros", tsBytes + std::string(187, '\0'), "ts", StoppedInside});
+  cases.push_back({"TS and 187 zeros", tsBytes + std::string(187, '\0'), "ts", Trailer});
+  std::string text;
+  while (text.size() < 300) text += "Recorded by a receiver; title, channel and time. ";
+  cases.push_back({"PS and a text of 300 bytes", psBytes + text.substr(0, 300), "mpg", Trailer});
+  // After the stream's end code: the same tails, and a second program.
+  const std::string endCode("\0\0\1\xb9", 4);
+  for (const bool random : {false, true})
+    cases.push_back({std::string("PS, its end code and 1 MiB of ") + (random ? "random bytes" : "zeros"),
+                     WithTail(psBytes + endCode + std::string(1024 * 1024, '\0'), 1024 * 1024, random), "vob",
+                     Damaged});
+  cases.push_back({"two PS joined after an end code", psBytes + endCode + psBytes + endCode, "vob", Stopped});
+  // Two recordings joined, the second's clock from 0 again: its end is
+  // named in the file as a whole.
+  cases.push_back({"two TS joined, the second's last half zeros",
+                   tsBytes + WithTail(tsBytes, tsBytes.size() / 2, false), "ts", Damaged});
   cases.push_back({"TS and 189 zeros", tsBytes + std::string(189, '\0'), "ts", Damaged});
   cases.push_back({"M2TS and 193 zeros", m2tsBytes + std::string(193, '\0'), "m2ts", Damaged});
   const size_t tsCut = tsBytes.size() * 6 / 10 / 188 * 188, psCut = psBytes.size() * 6 / 10 / 2048 * 2048,
@@ -1330,19 +1345,32 @@ TEST_F(DamagedSourceTest, MoreThanAStopLeavesAfterTheLastPacketIsDamage) {
       double kept = 0;
       for (const TStreamReport& s : r.Streams) kept = std::max(kept, s.Duration);
       EXPECT_GT(kept, 0.5);
+      // Two programs joined are read whole.
+      if (c.Name.starts_with("two PS")) {
+        EXPECT_GT(kept, 19.5);
+      }
       if (c.End != Damaged) {
         EXPECT_EQ(end, "Success") << reason;
         if (c.End == Stopped) {
           EXPECT_EQ(reason, "");
         } else {
           EXPECT_EQ(reason.rfind("The source \"" + src + "\" ends at 00:00:", 0), 0u) << reason;
-          EXPECT_TRUE(reason.ends_with(" was incomplete.")) << reason;
+          EXPECT_TRUE(reason.ends_with(c.End == Trailer ? " bytes after it that are none of its packets."
+                                                        : ": its last packet was incomplete."))
+              << reason;
         }
         continue;
       }
       EXPECT_EQ(end, "Fail") << reason;
       EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:", 0), 0u) << reason;
       EXPECT_NE(reason.find(" bytes of the file after it unread."), std::string::npos) << reason;
+      // Where it ends is where what was kept ends.
+      const size_t at = reason.find(" it ends at ");
+      if (at == std::string::npos) continue;
+      const std::string time = reason.substr(at + 12, 12);
+      const double named =
+          std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stod(time.substr(6));
+      EXPECT_NEAR(named, kept, 1.0) << reason;
       EXPECT_NE(reason.find(" What was converted up to there is kept in \"" + out + "\"."), std::string::npos)
           << reason;
     }
@@ -1435,32 +1463,65 @@ TEST_F(DamagedSourceTest, AnElementaryStreamNamesTheBytesItLost) {
   }
 }
 
-// A Matroska file that lost its index after its last packet (the reader
-// warns that it ended early) holds all it declares: it is whole. One cut
-// inside its packets is not.
-TEST_F(DamagedSourceTest, AFileThatHoldsAllItDeclaresIsWhole) {
+// A file that states its length is whole where every stream it carries
+// holds all it has: a Matroska file that lost only its index (the Cues
+// after its last cluster; the reader warns that it ended early) is, one
+// cut into its last cluster is not, though it lost a sound frame only.
+// An MP4 cut anywhere in its data lost packets its index holds. Streams
+// that end apart in a whole file are no cut.
+TEST_F(DamagedSourceTest, AFileIsWholeWhereEveryStreamHoldsAllItDeclares) {
   std::vector<std::string> args = TenSeconds();
   args.push_back(Path("whole.mkv"));
   Ffmpeg(args);
-  const std::string whole = qvTest::ReadFile(Path("whole.mkv"));
+  args.back() = Path("whole.mp4");
+  args.insert(args.end() - 1, {"-movflags", "+faststart"});
+  Ffmpeg(args);
+  // Its sound ends a second before its pictures.
+  for (const char* name : {"apart.mkv", "apart.mp4"})
+    Ffmpeg({"-i", Path("whole.mkv"), "-t", "9", "-i", Path("whole.mkv"), "-map", "0:v", "-map", "1:a", "-c", "copy",
+            Path(name)});
+  const std::string mkv = qvTest::ReadFile(Path("whole.mkv")), mp4 = qvTest::ReadFile(Path("whole.mp4"));
   // The index (Cues) follows the last cluster.
-  const size_t cues = whole.rfind("\x1c\x53\xbb\x6b");
+  const size_t cues = mkv.rfind("\x1c\x53\xbb\x6b");
   ASSERT_NE(cues, std::string::npos);
-  ASSERT_GT(cues, whole.rfind("\x1f\x43\xb6\x75"));
-  qvTest::WriteFile(Path("no-index.mkv"), whole.substr(0, cues + 2));
-  qvTest::WriteFile(Path("cut.mkv"), whole.substr(0, cues - 3000));
-  for (const char* source : {"no-index.mkv", "cut.mkv"}) {
-    SCOPED_TRACE(source);
-    const std::string src = Path(source), out = OutputPath(u"MKV", std::string("out-") + source);
+  ASSERT_GT(cues, mkv.rfind("\x1f\x43\xb6\x75"));
+  struct TCase {
+    const char* Name;
+    std::string Bytes;  // empty: the file of that name as made
+    bool Whole;
+  } cases[] = {
+      {"whole.mkv", "", true},
+      {"apart.mkv", "", true},
+      {"apart.mp4", "", true},
+      {"whole.mp4", "", true},
+      {"no-index.mkv", mkv.substr(0, cues), true},
+      {"half-index.mkv", mkv.substr(0, cues + 40), true},
+      // Into the last sound frame, its last bytes gone.
+      {"less-2.mkv", mkv.substr(0, cues - 2), false},
+      {"less-40.mkv", mkv.substr(0, cues - 40), false},
+      {"less-1000.mkv", mkv.substr(0, cues - 1000), false},
+      {"less-3000.mkv", mkv.substr(0, cues - 3000), false},
+      {"less-10000.mkv", mkv.substr(0, cues - 10000), false},
+      {"less-100.mp4", mp4.substr(0, mp4.size() - 100), false},
+      {"less-3000.mp4", mp4.substr(0, mp4.size() - 3000), false},
+      {"less-100000.mp4", mp4.substr(0, mp4.size() - 100000), false},
+      {"half.mp4", mp4.substr(0, mp4.size() / 2), false},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string src = Path(c.Name), out = OutputPath(u"MKV", "declared" + std::to_string(++n));
+    if (!c.Bytes.empty()) qvTest::WriteFile(src, c.Bytes);
     Queue("MKV", W(src), W(out));
     const auto [end, reason] = Run();
-    if (std::string(source) == "no-index.mkv") {
+    if (c.Whole) {
       EXPECT_EQ(end, "Success") << reason;
       EXPECT_EQ(reason, "");
-    } else {
-      EXPECT_EQ(end, "Fail") << reason;
-      EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:09.", 0), 0u)
-          << reason;
+      continue;
     }
+    EXPECT_EQ(end, "Fail") << reason;
+    EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:", 0), 0u) << reason;
+    EXPECT_NE(reason.find(" of the 00:00:10.0"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(" What was converted up to there is kept in \"" + out + "\"."), std::string::npos) << reason;
   }
 }

@@ -80,8 +80,11 @@ TEST(SourceTailTest, AStopLeavesAtMostPartOfOnePacket) {
       {"TS from a lone sync byte", TContainer::Transport, std::string(188, '\0') + TsPacket() + std::string(400, '\0'),
        188, false, 0, false},
       {"PS to its end code", TContainer::Program, Pes(20, 20) + Pack() + Pes(30, 30) + end, 0, true, 0, false},
-      {"PS padded after its end code", TContainer::Program, Pes(20, 20) + end + std::string(3000, '\0'), 0, true, 0,
-       false},
+      // What follows the end code is the stream's only where a program joined after it goes on.
+      {"PS and zeros after its end code", TContainer::Program, Pes(20, 20) + end + std::string(3000, '\0'), 0, true,
+       3000, false},
+      {"PS and a second program after its end code", TContainer::Program,
+       Pes(20, 20) + end + Pack() + Pes(30, 30) + end, 0, true, 0, false},
       {"MPEG-1 PS inside a packet", TContainer::Program, Pes(20, 20) + mpeg1Pack + Pes(2000, 100), 0, true, 106, true},
       {"PS inside a pack header", TContainer::Program, Pes(20, 20) + Pack().substr(0, 9), 0, true, 9, true},
       {"PS and zeros", TContainer::Program, Pes(20, 20) + Pack() + Pes(30, 30) + std::string(5000, '\0'), 0, true, 5000,
@@ -95,5 +98,62 @@ TEST(SourceTailTest, AStopLeavesAtMostPartOfOnePacket) {
     if (!c.Known) continue;
     EXPECT_EQ(tail.Left, c.Left);
     EXPECT_EQ(tail.Partial, c.Partial);
+  }
+}
+
+namespace {
+
+// A Matroska element: its ID's bytes, a size of one byte (or eight, all
+// ones, for an unknown one) and its body.
+std::string Element(const std::string& AId, const std::string& ABody, bool AUnknownSize = false) {
+  const std::string size = AUnknownSize ? std::string("\x01\xff\xff\xff\xff\xff\xff\xff", 8)
+                                        : std::string(1, static_cast<char>(0x80 | ABody.size()));
+  return AId + size + ABody;
+}
+
+// A block of the track: its number, a time and flags, then its data.
+std::string Block(int ATrack, size_t AData) {
+  return Element("\xa3", std::string(1, static_cast<char>(0x80 | ATrack)) + std::string("\0\0\x80", 3) +
+                             std::string(AData, '\x33'));
+}
+
+}  // namespace
+
+// A Matroska file's reader places a block at its data, three bytes into
+// its element here. The file ends inside a block, or a cluster that said
+// more were to come, where it was cut; inside the index after the last
+// cluster it lost no packet.
+TEST(SourceTailTest, AMatroskaFileEndsInsideABlockOrAfterItsClusters) {
+  using SourceTail::TContainer;
+  const std::string cluster = "\x1f\x43\xb6\x75", cues = "\x1c\x53\xbb\x6b";
+  const std::string blocks = Element("\xe7", std::string(1, '\0')) + Block(1, 40) + Block(2, 20);
+  const std::string whole = Element(cluster, blocks) + Element(cues, std::string(60, '\x44'));
+  const Int64 first = 5 + 3 + 2, second = first + 46;
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    Int64 From;
+    bool Known;
+    bool Partial;
+    Int64 Track;
+  } cases[] = {
+      {"whole", whole, second, true, false, 0},
+      {"without its index", whole.substr(0, whole.size() - 65), first, true, false, 0},
+      {"inside its index", whole.substr(0, whole.size() - 30), second, true, false, 0},
+      {"inside its last block", whole.substr(0, whole.size() - 65 - 5), first, true, true, 2},
+      {"on a block's boundary short of its cluster's end", whole.substr(0, whole.size() - 65 - 26), first, true, true,
+       0},
+      // Its size takes seven bytes more.
+      {"inside a cluster of unknown size", Element(cluster, blocks, true).substr(0, 80), first + 7, true, true, 2},
+      {"a cluster of unknown size to its end", Element(cluster, blocks, true), second + 7, true, false, 0},
+      {"from no block", whole, 2, false, false, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const SourceTail::TTail tail = Measure(TContainer::Matroska, c.Bytes, c.From);
+    EXPECT_EQ(tail.Known, c.Known);
+    if (!c.Known) continue;
+    EXPECT_EQ(tail.Partial, c.Partial);
+    EXPECT_EQ(tail.Track, c.Track);
   }
 }
