@@ -619,6 +619,18 @@ TEST_F(EncoderTest, PauseHoldsTheConversionUntilResume) {
   EXPECT_EQ(lastDuration, held);
   EXPECT_TRUE(e.GetFFmpegs(0)->Held());
   EXPECT_TRUE(Notices.empty());
+  // A running list is neither cleared nor changed.
+  EXPECT_EQ(qvTest::MessageOf<Exception>([&] { e.ClearTasks(); }), "Cannot ClearTasks while working.");
+  const std::pair<const char*, std::function<void()>> refused[] = {
+      {"AddInputFile", [&] { e.AddInputFile(0, W(in)); }},
+      {"SetOutputFile", [&] { e.SetOutputFile(0, Out(1)); }},
+      {"Exchange", [&] { e.Exchange(0, 0); }},
+      {"RemoveTask", [&] { e.RemoveTask(0); }},
+  };
+  for (const auto& [name, call] : refused)
+    EXPECT_EQ(qvTest::MessageOf<Exception>(call), std::string("Cannot ") + name + " while working.");
+  EXPECT_EQ(e.TasksCount(), 1);
+  EXPECT_EQ(e.GetFFmpegs(0)->nb_output_files(), 1);
   e.Resume();
   EXPECT_FALSE(e.Paused());
   WaitForFinalNotice();
@@ -669,6 +681,11 @@ TEST_F(EncoderTest, OptionFailuresAndCapacityAreResultsNotExceptions) {
   for (int i = 1; i < 5; ++i) ASSERT_TRUE(e.AddInputFile(0, W(in))) << i;
   EXPECT_FALSE(e.AddInputFile(0, W(in)));
   EXPECT_EQ(S(e.LastErrMsg()), "max input files 5 reached");
+  ASSERT_EQ(e.AddTask(W(in)), 1);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(e.SetOutputFile(1, Out(10 + i))) << i << S(e.LastErrMsg());
+  EXPECT_FALSE(e.SetOutputFile(1, Out(15)));
+  EXPECT_EQ(S(e.LastErrMsg()), "max output files 5 reached");
+  e.RemoveTask(1);
 
   // An unknown option name stops the call only when the encoder says so.
   EXPECT_FALSE(e.SetOutputFile(0, Out(0), u"nosuchoption=1"));

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "MediaTestSupport.h"
@@ -55,6 +56,36 @@ TEST_F(FFLogTest, PartialLibraryLinesJoinWithThePrefixOfTheFirstPart) {
   EXPECT_EQ(lines[0].Text, String(expected, expected + std::strlen(expected)));
   EXPECT_EQ(lines[0].Level, llInfo);
   EXPECT_EQ(lines[0].ThreadID, GetCurrentThreadId());
+}
+
+// A context whose class names a parent is shown after its parent, as a
+// codec's log lines name the file they belong to.
+TEST_F(FFLogTest, AChildContextsLinesNameTheParentFirst) {
+  struct TChildContext {
+    const AVClass* Class;
+    void* Parent;
+  };
+  static const AVClass childClass = [] {
+    AVClass cls = MakeTestClass();
+    cls.class_name = "child";
+    cls.item_name = [](void*) { return "child"; };
+    cls.parent_log_context_offset = offsetof(TChildContext, Parent);
+    return cls;
+  }();
+  TFakeContext parent;
+  TChildContext child{&childClass, &parent};
+  TLogRecorder rec;
+  FFLog::LibraryLog(&child, AV_LOG_INFO, "line\n");
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "[probe @ %p] [child @ %p]line", static_cast<void*>(&parent),
+                static_cast<void*>(&child));
+  EXPECT_EQ(rec.Texts(), (std::vector<String>{String(expected, expected + std::strlen(expected))}));
+  // Without a parent only the context's own prefix comes.
+  child.Parent = nullptr;
+  rec.Clear();
+  FFLog::LibraryLog(&child, AV_LOG_INFO, "alone\n");
+  std::snprintf(expected, sizeof expected, "[child @ %p]alone", static_cast<void*>(&child));
+  EXPECT_EQ(rec.Texts(), (std::vector<String>{String(expected, expected + std::strlen(expected))}));
 }
 
 TEST_F(FFLogTest, RepeatedLibraryLinesFoldIntoOneNote) {
