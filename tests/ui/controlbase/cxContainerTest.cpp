@@ -672,3 +672,32 @@ TEST_F(cxContainerTest, ADraggedContainerShowsItsInnerControlsPicture) {
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "container-drag-image.png"));
   CancelDrag();
 }
+
+// What the user sets on the container reaches the control inside it; a
+// disabled container disables its own bars and paints in the disabled state.
+TEST_F(cxContainerTest, InnerControlAndBarsFollowTheContainersSettings) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 150, 60);
+  auto* edit = new TTestInnerEdit(c, c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  auto* bar = new TcxScrollBar(c);
+  bar->SetParent(c);
+  Pump();
+  c->SetCursor(crHandPoint);
+  c->SetDragMode(dmAutomatic);
+  c->SetDragKind(dkDock);
+  EXPECT_EQ(edit->Cursor(), crHandPoint);
+  EXPECT_EQ(edit->DragMode(), dmAutomatic);
+  EXPECT_EQ(edit->DragKind(), dkDock);
+
+  c->SetEnabled(false);
+  Pump();
+  EXPECT_FALSE(bar->Enabled());
+  EXPECT_EQ(c->ViewInfo()->ContainerState, TcxContainerState{csDisabled});
+  EXPECT_EQ(c->ActiveStyle(), c->StyleDisabled());
+  c->SetEnabled(true);
+  Pump();
+  EXPECT_TRUE(bar->Enabled());
+  EXPECT_FALSE(c->ViewInfo()->ContainerState.Contains(csDisabled));
+}

@@ -331,4 +331,52 @@ TEST_F(cxControlsRoutinesTest, ShiftStatesAndMouseKeys) {
   EXPECT_EQ(ShiftStateToMouseKeys({ssShift, ssCtrl, ssLeft, ssRight, ssMiddle}), 1 | 2 | 4 | 8 | 16);
 }
 
+TEST_F(cxControlsRoutinesTest, HandlesNamesAndAlphaOfWindows) {
+  // Whether a window can be had: through the control, its parent chain, or as a form.
+  EXPECT_FALSE(CanHaveWindowHandle(nullptr));
+  auto* form = new TForm(nullptr);
+  form->SetName(u"Main");
+  auto* panel = new TPanel(form);
+  panel->SetName(u"Body");
+  EXPECT_TRUE(CanHaveWindowHandle(form));  // no parent: a form while the application window exists
+  EXPECT_FALSE(CanHaveWindowHandle(panel));
+  panel->SetParent(form);
+  EXPECT_TRUE(CanHaveWindowHandle(panel));
+  EXPECT_FALSE(panel->HandleAllocated());
+
+  // Owner names joined by dots.
+  EXPECT_EQ(GetFullComponentName(nullptr), u"");
+  EXPECT_EQ(GetFullComponentName(form), u"Main");
+  EXPECT_EQ(GetFullComponentName(panel), u"Main.Body");
+
+  // Translucency comes with the layered style and goes with it.
+  form->SetBounds(10, 10, 200, 100);
+  form->Show();
+  Application->ProcessMessages();
+  const HWND wnd = form->Handle();
+  qvWm::SetLayeredWindowsAvailable(true);
+  SetWindowAlphaBlend(wnd, 128);
+  EXPECT_TRUE(GetWindowLong(wnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(wnd, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  EXPECT_EQ(flags, DWORD(LWA_ALPHA));
+  SetWindowAlphaBlend(wnd, 255);
+  EXPECT_FALSE(GetWindowLong(wnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  qvWm::SetLayeredWindowsAvailable(false);
+  SetWindowAlphaBlend(wnd, 100);  // no layered windows: nothing changes
+  EXPECT_FALSE(GetWindowLong(wnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  qvWm::SetLayeredWindowsAvailable(true);
+
+  EXPECT_EQ(GetClientRectOrEmpty(nullptr), TRect());
+  EXPECT_EQ(GetControlWindowRect(panel), GetWindowRectOrEmpty(panel->Handle()));
+  TCustomForm* released = form;
+  ReleaseFormAndNil(released);  // with a window: released after the queued messages
+  EXPECT_EQ(released, nullptr);
+  EXPECT_TRUE(IsWindow(wnd));
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsWindow(wnd));
+}
+
 }  // namespace
