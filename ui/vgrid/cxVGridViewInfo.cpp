@@ -1309,14 +1309,12 @@ void TcxvgCustomViewInfo::CheckDecreaseTopIndex(Integer AHeight) {
 }
 
 void TcxInspectorViewInfo::CheckRowHeaderWidth() {
-  if (FViewBandWidth <= 0 || !FShowHeaders) return;
-  const Integer valueMin = VerticalGrid()->OptionsView()->ValueMinWidth();
-  if (FViewBandWidth - FViewHeaderWidth - FDividerWidth < valueMin) {
-    const Integer width = std::max(GetMinHeaderWidth(), FViewBandWidth - std::max(valueMin, 4));
-    // Set as it is: the dragged divider's own limit is not this one.
-    if (width != VerticalGrid()->OptionsView()->RowHeaderWidth())
-      VerticalGrid()->OptionsView()->SetRowHeaderWidth(width);
-  }
+  TcxvgOptionsView* options = VerticalGrid()->OptionsView();
+  Integer width = options->RowHeaderWidth();
+  if (FViewBandWidth > 0) width = std::min(width, FViewBandWidth - std::max(options->ValueMinWidth(), 4));
+  // The stored width never stays below what the deepest visible level needs.
+  width = std::max(width, GetMinHeaderWidth());
+  if (width != options->RowHeaderWidth()) options->SetRowHeaderWidth(width);
 }
 
 Integer TcxInspectorViewInfo::GetValueWidth() {
@@ -1438,15 +1436,8 @@ bool TcxBandsViewInfo::CanAddRowToBand(const TRect& ARowRect, const TRect& ABand
 }
 
 void TcxBandsViewInfo::CheckRowHeaderWidth() {
-  if (!FShowHeaders) return;
   TcxvgOptionsView* options = VerticalGrid()->OptionsView();
-  Integer width = FViewHeaderWidth;
-  if (options->AutoScaleBands()) {
-    if (FViewBandWidth - FViewHeaderWidth - FDividerWidth < options->ValueMinWidth())
-      width = FViewBandWidth - options->ValueMinWidth();
-  } else {
-    width = std::min(width, FClipRect.Right - 4);
-  }
+  Integer width = std::min(options->RowHeaderWidth(), FViewBandWidth - std::max(options->ValueMinWidth(), 4));
   width = std::max(width, GetMinHeaderWidth());
   if (width != options->RowHeaderWidth()) options->SetRowHeaderWidth(width);
 }

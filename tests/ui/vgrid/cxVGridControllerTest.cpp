@@ -349,9 +349,11 @@ TEST_F(VerticalGridController, SizingDragsMoveTheDividerRowEdgesAndBandEdges) {
   MoveTo(grid, TPoint{10, y});
   Release();
   EXPECT_EQ(controller->ResizeKind(), rkNone);
-  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), grid->OptionsView()->RowHeaderMinWidth());
+  // the layout then stores the width the visible levels need, as it shows it
+  const Integer least = std::max(grid->OptionsView()->RowHeaderMinWidth(), ViewInfo(grid)->GetMinHeaderWidth());
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), least);
   Relayout(grid);
-  EXPECT_EQ(ViewInfo(grid)->ViewHeaderWidth(), std::max(24, ViewInfo(grid)->GetMinHeaderWidth()));
+  EXPECT_EQ(ViewInfo(grid)->ViewHeaderWidth(), least);
 
   // a row edge dragged up beyond the default height keeps the default height; down it grows
   grid->OptionsBehavior()->SetRowSizing(true);

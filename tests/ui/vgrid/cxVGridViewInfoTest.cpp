@@ -263,6 +263,34 @@ TEST_F(VerticalGridLayout, AHeaderWiderThanTheClientIsCutBackOnceUnlocked) {
   EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 256 - 40);
 }
 
+// After a layout the stored header width is what the grid shows: at least
+// what the deepest visible level needs, in both layouts, and a header of
+// bands that do not scale is left as wide as it was set.
+TEST_F(VerticalGridLayout, TheStoredHeaderWidthIsTheOneTheLayoutKeeps) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetAutoScaleBands(false);
+  TcxCategoryRow* outer = AddCategory(grid, nullptr, u"Outer");
+  TcxCategoryRow* inner = AddCategory(grid, outer, u"Inner");
+  AddText(grid, AddText(grid, inner, u"Parent"), u"Deep");
+  grid->FullExpand();
+  for (const TcxvgUnboundLayoutStyle style : {ulsSingleRecordView, ulsBandsView}) {
+    SCOPED_TRACE(int(style));
+    grid->SetLayoutStyle(style);
+    grid->OptionsView()->SetRowHeaderWidth(grid->OptionsView()->RowHeaderMinWidth());
+    Relayout(grid);
+    TcxvgCustomViewInfo* info = ViewInfo(grid);
+    ASSERT_GT(info->GetMinHeaderWidth(), grid->OptionsView()->RowHeaderMinWidth());
+    EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), info->GetMinHeaderWidth());
+    EXPECT_EQ(info->ViewHeaderWidth(), grid->OptionsView()->RowHeaderWidth());
+  }
+  // bands that do not scale are as wide as their header and value column
+  const Integer wide = ViewInfo(grid)->ClientRect().Width() + 50;
+  grid->OptionsView()->SetRowHeaderWidth(wide);
+  Relayout(grid);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), wide);
+  EXPECT_EQ(ViewInfo(grid)->ViewHeaderWidth(), wide);
+}
+
 TEST_F(VerticalGridLayout, AnImageIndexBeyondTheListShowsNoImage) {
   TcxVerticalGrid* grid = SettingsGrid();
   Codec->Properties()->SetImageIndex(5);
