@@ -145,6 +145,8 @@ void ChangeProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProf
   AGrid.SetStandardRowsFilled(false);
   if (AHost) AHost->SetCurrentComboOutputFormat(AProfile);
   ProfileGrid::ParseProfileToGrid(AGrid, AProfile);
+  // The rows were just filled: marked so, the next show keeps what the user
+  // chooses after the pick, as it keeps what was chosen before one.
   AGrid.SetStandardRowsFilled(ProfileTable::FindProfile(AProfile) >= 0);
   ProfileGrid::SetChannelItems(AGrid, AProfile);
   AVideoRows->SetVisible(!ProfileTable::Traits(AProfile).AudioOnly);

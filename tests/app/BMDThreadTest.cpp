@@ -105,6 +105,35 @@ TEST(BMDThread, StopInterruptsABodyThatWatchesTerminated) {
   EXPECT_FALSE(syncRan);
 }
 
+// Suspend and Resume reach the worker; Stop ends a worker that was held.
+TEST(BMDThread, SuspendHoldsTheWorkerResumeLetsItGoAndStopEndsAHeldOne) {
+  std::atomic<bool> started{false};
+  std::atomic<int> steps{0};
+  TBMDThread component(nullptr);
+  component.SetOnExecute([&](TObject*, TBMDExecuteThread* t, void*) {
+    started = true;
+    while (!t->Terminated()) {
+      t->CheckHold();
+      ++steps;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  component.Start();
+  ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
+  ASSERT_NE(component.Thread(), nullptr);
+  component.Suspend();
+  EXPECT_TRUE(component.Thread()->Suspended());
+  component.Resume();
+  EXPECT_FALSE(component.Thread()->Suspended());
+  const int before = steps;
+  ASSERT_TRUE(PumpUntil([&] { return steps > before + 2; }));
+
+  component.Suspend();
+  component.Stop();
+  ASSERT_TRUE(PumpUntil([&] { return !component.Runing(); }));
+  EXPECT_TRUE(component.Interrupted());
+}
+
 TEST(BMDThread, DestroyingDuringARunWaitsForTheWorker) {
   std::atomic<bool> started{false}, bodyEnded{false};
   bool terminateRaised = false;
