@@ -75,17 +75,20 @@ void CarryOutSeek(TVideoState* is) {
   is->IOEOFLog = is->IOERRLog = 0;
   is->ReachEOF = 0;
   is->EndTold = 0;
-  is->seek_req = 0;
-  is->seek_done = 1;
   is->eof = false;
   // The seek ends here where no picture is to come of it: without pictures,
   // when it failed, or once the video thread is gone; else the first picture
   // of the new position ends it. The mark goes before the events, so that a
-  // wait they let go finds the seek over.
+  // wait they let go finds the seek over; under the ring's lock, where the
+  // next seek is asked.
+  p.SDL.SDL_LockMutex(is->pictq_mutex);
+  is->seek_req = 0;
+  is->seek_done = 1;
   const bool ended = !is->video_st || ret < 0 || is->video_ended;
   if (ended) p.Seeking = false;
   p.SeekEvent.SetEvent();
   if (is->video_st && ret < 0) p.PictEvent.SetEvent();
+  p.SDL.SDL_UnlockMutex(is->pictq_mutex);
   if (ended && p.OnSeekEnded) p.OnSeekEnded();
 }
 
@@ -97,8 +100,10 @@ void ReaderEndsPictures(TVideoState* is, bool AForGood) {
   if (!is->video_st) return;
   TPlayerPrivate& p = is->Owner->Priv();
   if (AForGood) {
+    p.SDL.SDL_LockMutex(is->pictq_mutex);
     const bool ended = !is->seek_req && p.Seeking.exchange(false);
     p.PictEvent.SetEvent();
+    p.SDL.SDL_UnlockMutex(is->pictq_mutex);
     if (ended && p.OnSeekEnded) p.OnSeekEnded();
   } else if (!p.Seeking || is->video_ended) {
     p.PictEvent.SetEvent();
@@ -379,11 +384,12 @@ int SDLCALL ReadThread(void* arg) {
       while (!is->abort_request) {
         // Reading has ended: a seek asked now has nothing to move, and ends.
         if (is->seek_req) {
-          std::lock_guard streams(is->stream_lock);
+          p.SDL.SDL_LockMutex(is->pictq_mutex);
           is->seek_req = 0;
           p.Seeking = false;
           p.SeekEvent.SetEvent();
           if (is->video_st) p.PictEvent.SetEvent();
+          p.SDL.SDL_UnlockMutex(is->pictq_mutex);
           if (p.OnSeekEnded) p.OnSeekEnded();
         }
         Sleep(10);

@@ -1681,9 +1681,8 @@ class TSeekEndHold {
   explicit TSeekEndHold(TCustomPlayer& APlayer) : FPlayer(APlayer) {
     FPlayer.Priv().OnSeekEnded = [this] {
       std::unique_lock lock(FMutex);
-      ++FHeld;
-      // Held until the round it came in is let go (a next round armed
-      // meanwhile does not hold it again).
+      // Only the first end of a round is held, until the round is let go.
+      if (++FHeld > 1) return;
       const int round = FArmed;
       FCond.wait_for(lock, std::chrono::seconds(10), [this, round] { return FReleased >= round; });
     };
@@ -1752,6 +1751,8 @@ TEST_F(PlayerTest, ASeekThatFailsIsToldAndEndsAfterTryingBothWays) {
       player->SeekDelta(row.Flags, true, row.Delta);
     EXPECT_FALSE(player->Seeking());
     hold.Release();
+    // Its end came through the hold before the next round arms it again.
+    EXPECT_TRUE(WaitUntil([&] { return hold.Held() >= 1; }));
     EXPECT_EQ(CountLines(Log, llError, failed), ++told);
     // A wave file has the older seek call only.
     const std::vector<TInputFaults::TSeekCall> seeks = input.Seeks();
