@@ -1,10 +1,10 @@
 // The pictures family's frame writer: frames of 1280 x 720 (24-bit rows as
 // the encoder hands them over) written to a file each as BMP, the headers
-// and then the rows bottom first, in two ways taking turns: the rows
-// gathered from where they lie into one write a frame (as the job starter
-// writes an image job's frames), and the rows copied into a chunk of
-// 256 KiB kept from frame to frame, a write a chunk (as the ffmpeg
-// command's own writer does). Prints each way's user and system time,
+// and then the rows bottom first, in three ways taking turns: the rows
+// gathered from where they lie into one call a frame, the same gathered in
+// calls of at most 256 KiB (as the job starter writes an image job's
+// frames), and the rows copied into a chunk of 256 KiB kept from frame to
+// frame, a write a chunk (as the ffmpeg command's own writer does). Prints each way's user and system time,
 // minor page faults and the bytes written; under `valgrind
 // --tool=callgrind` its instruction count is the repeatable figure.
 
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +45,13 @@ int main(int argc, char** argv) {
   // A moving test pattern, so that no two frames are alike.
   std::vector<unsigned char> packet(size_t(w) * 3 * h), chunk(256 * 1024);
   const size_t rowBytes = size_t(w) * 3;
-  const char* const ways[] = {"gathered, one write a frame", "a chunk of 256 KiB a write"};
-  TTotals totals[2];
-  for (int r = 0; r < rounds * 2; ++r) {
-    const int way = (r + r / 2) % 2;
+  const char* const ways[] = {"gathered, one call a frame", "gathered, calls of 256 KiB",
+                              "a chunk of 256 KiB copied a write"};
+  constexpr int Ways = 3;
+  TTotals totals[Ways];
+  // The order turns from round to round, so that each way follows each.
+  for (int r = 0; r < rounds * Ways; ++r) {
+    const int way = (r + r / Ways) % Ways;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     for (int f = 0; f < frames; ++f) {
@@ -56,10 +60,10 @@ int main(int argc, char** argv) {
       const std::string name = folder + "/" + std::to_string(f + 1) + ".bmp";
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (fd < 0) return 1;
-      if (way == 0) {
+      if (way < 2) {
         std::vector<qvFiles::TPiece> pieces = {{head.data(), head.size()}};
         for (int y = h - 1; y >= 0; --y) pieces.push_back({packet.data() + rowBytes * size_t(y), rowBytes});
-        if (qvFiles::WriteAll(fd, pieces) != 0) return 1;
+        if (qvFiles::WriteAll(fd, pieces, way == 0 ? SIZE_MAX : qvFiles::WriteCallBytes) != 0) return 1;
       } else {
         std::memcpy(chunk.data(), head.data(), head.size());
         size_t used = head.size();
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
     totals[way].System += Seconds(after.ru_stime) - Seconds(before.ru_stime);
     totals[way].Faults += after.ru_minflt - before.ru_minflt;
   }
-  for (int way = 0; way < 2; ++way)
+  for (int way = 0; way < Ways; ++way)
     std::printf(
         "%d rounds of %d frames of %dx%d as BMP, %s: user %.3f s, system %.3f s, minor faults %ld k, %zu bytes\n",
         rounds, frames, w, h, ways[way], totals[way].User, totals[way].System, totals[way].Faults / 1000,

@@ -57,15 +57,24 @@ std::string SystemName(const String& fileName) { return StringToFileName(fileNam
 
 int WriteAll(int fd, const std::string& bytes) { return WriteAll(fd, {{bytes.data(), bytes.size()}}); }
 
-int WriteAll(int fd, const std::vector<TPiece>& pieces) {
+int WriteAll(int fd, const std::vector<TPiece>& pieces, size_t maxCall) {
   std::vector<iovec> left;
   left.reserve(pieces.size());
   for (const TPiece& p : pieces)
     if (p.Size > 0) left.push_back({const_cast<void*>(p.Data), p.Size});
-  // At most IOV_MAX pieces a call; a short write goes on where it stopped.
+  maxCall = std::max<size_t>(maxCall, 1);
+  // At most IOV_MAX pieces and maxCall bytes a call, the last piece cut to
+  // fit; a short write goes on where it stopped.
+  std::vector<iovec> call;
   for (size_t at = 0; at < left.size();) {
-    const int count = static_cast<int>(std::min<size_t>(left.size() - at, IOV_MAX));
-    const ssize_t n = ::writev(fd, left.data() + at, count);
+    call.clear();
+    size_t bytes = 0;
+    for (size_t i = at; i < left.size() && call.size() < size_t(IOV_MAX) && bytes < maxCall; ++i) {
+      const size_t take = std::min(left[i].iov_len, maxCall - bytes);
+      call.push_back({left[i].iov_base, take});
+      bytes += take;
+    }
+    const ssize_t n = ::writev(fd, call.data(), static_cast<int>(call.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
     for (size_t done = static_cast<size_t>(n); done > 0;) {

@@ -108,8 +108,11 @@ struct TPiece {
   const void* Data;
   size_t Size;
 };
+// The most bytes handed to the system in one call. A call of megabytes
+// costs the kernel far more time than the same bytes in calls of this size.
+inline constexpr size_t WriteCallBytes = 256 * 1024;
 // Writes the pieces one after another as one stretch of the file, gathered
-// by the system from where they lie (no copy of them made first); the same
-// answer as above.
-int WriteAll(int fd, const std::vector<TPiece>& pieces);
+// by the system from where they lie (no copy of them made first), at most
+// maxCall bytes a call; the same answer as above.
+int WriteAll(int fd, const std::vector<TPiece>& pieces, size_t maxCall = WriteCallBytes);
 }  // namespace qvFiles

@@ -310,6 +310,9 @@ struct TPlayerPrivate {
   // Called by a switch of a stream, under the session lock, right before it
   // ends the thread of the old stream; tests meet the switch there.
   std::function<void()> OnStreamClosing;
+  // Called by the thread that ended a seek, right after it let the seek's
+  // waits go; tests hold that thread there to see what a wait promises.
+  std::function<void()> OnSeekEnded;
   // The type (an AVMediaType) of the stream whose thread a switch is ending
   // under the session lock, AVMEDIA_TYPE_UNKNOWN when none.
   std::atomic<Integer> ClosingStream{AVMEDIA_TYPE_UNKNOWN};
@@ -564,6 +567,10 @@ int StreamComponentOpen(TVideoState* is, Integer stream_index);
 void StreamComponentClose(TVideoState* is, Integer stream_index);
 bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index);
 void FlushQueues(TVideoState* is);
+// Ends the seek that the session's pictures answer (the one carried out, none
+// asked after it): the mark goes first, then the picture event that its wait
+// waits for. False when there was none to end.
+bool EndPictureSeek(TVideoState* is);
 void StreamClose(TVideoState* is);
 void DoExit(TCustomPlayer* player);
 

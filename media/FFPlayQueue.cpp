@@ -236,6 +236,9 @@ Integer SynchronizeAudio(TVideoState* is, int16_t* samples, Integer size, Double
 bool StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags) {
   if (is->seek_req) return false;
   TPlayerPrivate& p = is->Owner->Priv();
+  // Under the ring's lock, where the seek before is ended: its end cannot
+  // fall between the mark and the request and take this one's mark.
+  if (is->pictq_mutex) p.SDL.SDL_LockMutex(is->pictq_mutex);
   p.Seeking = true;
   is->seek_paused = is->paused.load();
   is->seek_pos = pos;
@@ -243,6 +246,7 @@ bool StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags) {
   is->seek_flags = flags & 0xF;
   p.SeekEvent.ResetEvent();
   is->seek_req = 1;
+  if (is->pictq_mutex) p.SDL.SDL_UnlockMutex(is->pictq_mutex);
   return true;
 }
 

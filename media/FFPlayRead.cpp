@@ -66,7 +66,6 @@ void CarryOutSeek(TVideoState* is) {
   }
   if (ret < 0) {
     Report(is, Format(u"%s: error while seeking", {is->filename}), false);
-    if (is->video_st) p.PictEvent.SetEvent();
   } else {
     FlushQueues(is);
     // Without pictures the position comes from the audio clock, which stands
@@ -76,11 +75,39 @@ void CarryOutSeek(TVideoState* is) {
   is->IOEOFLog = is->IOERRLog = 0;
   is->ReachEOF = 0;
   is->EndTold = 0;
+  is->eof = false;
+  // The seek ends here where no picture is to come of it: without pictures,
+  // when it failed, or once the video thread is gone; else the first picture
+  // of the new position ends it. The mark goes before the events, so that a
+  // wait they let go finds the seek over; under the ring's lock, where the
+  // next seek is asked.
+  p.SDL.SDL_LockMutex(is->pictq_mutex);
   is->seek_req = 0;
   is->seek_done = 1;
+  const bool ended = !is->video_st || ret < 0 || is->video_ended;
+  if (ended) p.Seeking = false;
   p.SeekEvent.SetEvent();
-  if (!is->video_st) p.Seeking = false;
-  is->eof = false;
+  if (is->video_st && ret < 0) p.PictEvent.SetEvent();
+  p.SDL.SDL_UnlockMutex(is->pictq_mutex);
+  if (ended && p.OnSeekEnded) p.OnSeekEnded();
+}
+
+// The reader has reached the end, or failed: a seek whose pictures are still
+// on their way is ended by the video thread (with its first picture, or with
+// the end packet once every picture is out), not here; else a wait for a
+// picture goes, as none comes. An error that ends reading ends the seek too.
+void ReaderEndsPictures(TVideoState* is, bool AForGood) {
+  if (!is->video_st) return;
+  TPlayerPrivate& p = is->Owner->Priv();
+  if (AForGood) {
+    p.SDL.SDL_LockMutex(is->pictq_mutex);
+    const bool ended = !is->seek_req && p.Seeking.exchange(false);
+    p.PictEvent.SetEvent();
+    p.SDL.SDL_UnlockMutex(is->pictq_mutex);
+    if (ended && p.OnSeekEnded) p.OnSeekEnded();
+  } else if (!p.Seeking || is->video_ended) {
+    p.PictEvent.SetEvent();
+  }
 }
 
 // Open, probe and seek to the start; 0 on success, -1 with LastErrMsg set.
@@ -220,7 +247,6 @@ int ChooseAndOpenStreams(TVideoState* is) {
 void HandleReadError(TVideoState* is, int ret) {
   TCustomPlayer* player = is->Owner;
   AVIOContext* pb = is->ic->pb;
-  if (is->video_st) player->Priv().PictEvent.SetEvent();
   auto clearMarks = [pb] {
     if (pb) {
       pb->eof_reached = 0;
@@ -232,6 +258,9 @@ void HandleReadError(TVideoState* is, int ret) {
     if (!is->IOEOFLog && !is->IsImage2) Log(player, llInfo, Format(u"reach end of file: %s", {is->filename}));
     is->IOEOFLog = 1;
   };
+  // At the end proper the video thread is given the end packet and answers
+  // a seek itself; where no end packet follows, the seek ends here.
+  bool forGood = false;
   if (ret == AVERROR(EAGAIN)) {
     clearMarks();
   } else if (ret == AVERROR_EOF) {
@@ -239,14 +268,20 @@ void HandleReadError(TVideoState* is, int ret) {
   } else if (pb && pb->error == AVERROR(EAGAIN)) {
     clearMarks();
   } else if (pb && pb->eof_reached) {
-    if (player->CheckIOEOF())
+    if (player->CheckIOEOF()) {
       endOfInput();
-    else
+    } else {
       clearMarks();
-  } else if (!is->IOERRLog && !is->IsImage2) {
-    Report(is, Format(u"error #%d while reading file: %s", {ret, is->filename}), false);
-    is->IOERRLog = 1;
+      forGood = true;
+    }
+  } else {
+    forGood = true;
+    if (!is->IOERRLog && !is->IsImage2) {
+      Report(is, Format(u"error #%d while reading file: %s", {ret, is->filename}), false);
+      is->IOERRLog = 1;
+    }
   }
+  ReaderEndsPictures(is, forGood);
 }
 
 // Demuxes until the state is told to end; false when reading ended on an
@@ -277,7 +312,7 @@ bool ReadLoop(TVideoState* is) {
         // One at a time: while the video thread is paused at the end, the
         // queue does not grow by one every turn.
         if (is->videoq.nb_packets == 0) EndOfInputPacket(is);
-        p.PictEvent.SetEvent();
+        ReaderEndsPictures(is, false);
       }
     }
     if (idle) {
@@ -346,7 +381,19 @@ int SDLCALL ReadThread(void* arg) {
   }
   if (ret == 0) {
     if (!ReadLoop(is))
-      while (!is->abort_request) Sleep(100);
+      while (!is->abort_request) {
+        // Reading has ended: a seek asked now has nothing to move, and ends.
+        if (is->seek_req) {
+          p.SDL.SDL_LockMutex(is->pictq_mutex);
+          is->seek_req = 0;
+          p.Seeking = false;
+          p.SeekEvent.SetEvent();
+          if (is->video_st) p.PictEvent.SetEvent();
+          p.SDL.SDL_UnlockMutex(is->pictq_mutex);
+          if (p.OnSeekEnded) p.OnSeekEnded();
+        }
+        Sleep(10);
+      }
   }
   if (is->Opened != 1) is->Opened = -1;
   p.LastRead = NoBlockingRead;

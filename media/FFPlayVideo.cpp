@@ -14,7 +14,11 @@ using namespace FFPlay;
 
 struct TSDLLock {
   TSDLLock(const TSDLEntries& ASDL, SDL_mutex* AMutex) : SDL(ASDL), Mutex(AMutex) { SDL.SDL_LockMutex(Mutex); }
-  ~TSDLLock() { SDL.SDL_UnlockMutex(Mutex); }
+  ~TSDLLock() { Unlock(); }
+  void Unlock() {
+    if (Mutex) SDL.SDL_UnlockMutex(Mutex);
+    Mutex = nullptr;
+  }
   const TSDLEntries& SDL;
   SDL_mutex* Mutex;
 };
@@ -352,6 +356,8 @@ int SDLCALL VideoThread(void* arg) {
           if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, nullptr, 0) < 0) break;
           continue;
         }
+        // Every picture is out: a seek to the end has none to come.
+        if (got == gfEnd) EndPictureSeek(is);
         if (got != gfFrame || filtersEnded) {
           FFAPI::av_frame_unref(decoded);
           continue;
@@ -412,7 +418,6 @@ int SDLCALL VideoThread(void* arg) {
           ret = -1;
         } else if (queued == 0) {
           is->EventEOF = 0;
-          if (!is->seek_req) p.Seeking = false;
           if (is->open_paused && ++is->open_paused > 2) {
             is->open_paused = 0;
             p.SetPlayState(psPause);
@@ -427,6 +432,8 @@ int SDLCALL VideoThread(void* arg) {
   {
     TSDLLock lock(p.SDL, is->pictq_mutex);
     is->video_ended = 1;
+    // No picture comes any more: a seek carried out ends with the thread.
+    if (!is->seek_req) p.Seeking = false;
     p.PictEvent.SetEvent();
   }
   FreeFilters(is);
@@ -521,8 +528,26 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
   if (++is->pictq_windex == VideoPictureQueueSize) is->pictq_windex = 0;
   vp.TargetClock = ComputeTargetDelay(is, pts);
   is->pictq_size++;
+  // The first picture of a new position ends its seek: the mark goes before
+  // the event that a wait for the seek waits for.
+  const bool ended = !is->seek_req && p.Seeking.exchange(false);
   p.PictEvent.SetEvent();
+  lock.Unlock();
+  if (ended && p.OnSeekEnded) p.OnSeekEnded();
   return 0;
+}
+
+bool EndPictureSeek(TVideoState* is) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  bool ended;
+  {
+    TSDLLock lock(p.SDL, is->pictq_mutex);
+    // A flush not yet taken belongs to a seek whose pictures are to come.
+    ended = is->seek_flushed && !is->seek_req && p.Seeking.exchange(false);
+    if (ended) p.PictEvent.SetEvent();
+  }
+  if (ended && p.OnSeekEnded) p.OnSeekEnded();
+  return ended;
 }
 
 void AllocPicture(TVideoState* is) {

@@ -296,7 +296,6 @@ TEST_F(JobStarterTest, ACodecThatNamesNoEncoderIsRefusedWhenTheJobStarts) {
 // The H.264 encoder of a job picks its own thread count, as the library's
 // command lets it: more than one wherever there is more than one core.
 TEST_F(JobStarterTest, AnH264JobsEncoderRunsTheThreadsItChooses) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
   const std::string source = (Temp.Path() / "clip.mkv").string();
   TClipSpec spec;
   spec.Width = 160;  // x264 takes at most a thread for two rows of blocks
@@ -309,7 +308,13 @@ TEST_F(JobStarterTest, AnH264JobsEncoderRunsTheThreadsItChooses) {
   const std::string bytes = qvTest::ReadFile(S(JobTable::Job(row).OutputFile));
   const size_t at = bytes.find(" threads=");
   ASSERT_NE(at, std::string::npos) << "no x264 header";
-  EXPECT_GT(std::atoi(bytes.c_str() + at + 9), 1);
+  // One thread on one core, more on more: what x264 chooses for the cores
+  // the process may run on.
+  const int threads = std::atoi(bytes.c_str() + at + 9);
+  if (qvTest::UsableCores() == 1)
+    EXPECT_EQ(threads, 1);
+  else
+    EXPECT_GT(threads, 1);
 }
 
 TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
@@ -395,13 +400,15 @@ TEST_F(JobStarterTest, TheJpegImageRoadWritesNumberedJpegFrames) {
 // loaded into a bitmap and saved again comes back byte for byte, and its
 // rows are the decoder's. Widths of every padding, from a GIF, whose
 // pictures the engine keeps at their odd width and turns into 24-bit rows
-// exactly.
+// exactly; and a frame far larger than one write takes, cut in rows and
+// padding.
 TEST_F(JobStarterTest, TheBmpImageRoadWritesEachFrameAsTheBitmapWriterWouldBottomRowFirst) {
-  for (const int width : {320, 321, 322, 323}) {
+  const struct { int Width, Height; } sizes[] = {{320, 7}, {321, 7}, {322, 7}, {323, 7}, {1279, 240}};
+  for (const auto [width, height] : sizes) {
     SCOPED_TRACE(width);
     const std::string name = "odd" + std::to_string(width);
     const std::string source = Path(name + ".gif"), raw = Path(name + ".raw");
-    const std::string size = std::to_string(width) + "x7";
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=10", "-t",
                        "0.3", "-c:v", "gif", source})
                   .Status,
@@ -409,7 +416,7 @@ TEST_F(JobStarterTest, TheBmpImageRoadWritesEachFrameAsTheBitmapWriterWouldBotto
     ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-y", "-i", source, "-f", "rawvideo", "-pix_fmt", "bgr24", raw}).Status,
               0);
     const std::string rows = qvTest::ReadFile(raw);
-    const size_t rowBytes = size_t(width) * 3, frameBytes = rowBytes * 7, stride = (rowBytes + 3) / 4 * 4;
+    const size_t rowBytes = size_t(width) * 3, frameBytes = rowBytes * height, stride = (rowBytes + 3) / 4 * 4;
     ASSERT_EQ(rows.size(), frameBytes * 3);
     TJobStarter starter(&Encoder);
     ASSERT_EQ(Run(starter, ProfileJob(u"Images/Pictures", source, name)),
@@ -418,11 +425,11 @@ TEST_F(JobStarterTest, TheBmpImageRoadWritesEachFrameAsTheBitmapWriterWouldBotto
     EXPECT_FALSE(std::filesystem::exists(dir / "4.bmp"));
     for (int f = 0; f < 3; ++f) {
       const std::string file = qvTest::ReadFile(dir / (std::to_string(f + 1) + ".bmp"));
-      const std::vector<unsigned char> head = qvGdi::BmpHeaders(width, 7, 24);
-      ASSERT_EQ(file.size(), head.size() + stride * 7) << f;
+      const std::vector<unsigned char> head = qvGdi::BmpHeaders(width, height, 24);
+      ASSERT_EQ(file.size(), head.size() + stride * height) << f;
       EXPECT_EQ(file.substr(0, head.size()), std::string(head.begin(), head.end()));
-      for (size_t y = 0; y < 7; ++y) {
-        const std::string line = file.substr(head.size() + (6 - y) * stride, stride);
+      for (size_t y = 0; y < size_t(height); ++y) {
+        const std::string line = file.substr(head.size() + (height - 1 - y) * stride, stride);
         EXPECT_EQ(line.substr(0, rowBytes), rows.substr(f * frameBytes + y * rowBytes, rowBytes)) << f << " " << y;
         EXPECT_EQ(line.substr(rowBytes), std::string(stride - rowBytes, '\0')) << f << " " << y;
       }

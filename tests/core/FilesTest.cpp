@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +230,43 @@ TEST_F(FilesFixture, WriteAllWritesEveryPieceInOrder) {
   EXPECT_EQ(qvFiles::WriteAll(readOnly, pieces), EBADF);
   ::close(readOnly);
   EXPECT_EQ(qvFiles::WriteAll(-1, std::vector<qvFiles::TPiece>{}), 0) << "nothing to write, nothing written";
+}
+
+// No call hands the system more than the bound: a socket that keeps each
+// call as a message of its own shows every call, pieces cut anywhere
+// (inside a piece, at its edge, a piece larger than a call) and the bytes
+// in order.
+TEST(WriteAll, HandsTheSystemBoundedCallsInOrder) {
+  std::string whole;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) texts.push_back(std::string(size_t(i * 37 % 500), char('a' + i % 26)));
+  texts.push_back(std::string(2500, 'Z'));
+  std::vector<qvFiles::TPiece> pieces;
+  for (const std::string& t : texts) {
+    pieces.push_back({t.data(), t.size()});
+    whole += t;
+  }
+  for (const size_t bound : {size_t(1), size_t(999), size_t(1000), size_t(4096)}) {
+    SCOPED_TRACE(bound);
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
+    std::string got;
+    size_t largest = 0;
+    std::thread reader([&] {
+      std::vector<char> buf(1 << 16);
+      for (ssize_t n; (n = ::recv(fds[1], buf.data(), buf.size(), 0)) > 0;) {
+        got.append(buf.data(), size_t(n));
+        largest = std::max(largest, size_t(n));
+      }
+    });
+    EXPECT_EQ(qvFiles::WriteAll(fds[0], pieces, bound), 0);
+    ::shutdown(fds[0], SHUT_WR);
+    reader.join();
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_EQ(got, whole);
+    EXPECT_LE(largest, bound);
+  }
 }
 
 TEST(Paths, MatchesMaskHandlesWildcardsAndBacktracking) {

@@ -1013,11 +1013,11 @@ TEST_F(EncoderTest, CodecsChooseTheirThreadsAndKeepEveryPicture) {
       ASSERT_NE(video, nullptr);
       EXPECT_EQ(video->Packets, source.Find(0)->Packets);
       EXPECT_NEAR(video->Duration, source.Find(0)->Duration, 0.001);
-      if (*line) {
+      // On one core the codec chooses one thread; on more, more.
+      if (*line || qvTest::UsableCores() == 1)
         EXPECT_EQ(X264Threads(out), 1);
-      } else if (std::thread::hardware_concurrency() > 1) {
+      else
         EXPECT_GT(X264Threads(out), 1);
-      }
     }
   }
 }

@@ -1673,6 +1673,51 @@ TEST_F(PlayerTest, AnInputErrorMarkEndsTheReadingOnlyWhenChecked) {
   }
 }
 
+// Holds the thread that ends a seek right after it let the seek's waits go,
+// until the host has looked: a mark cleared after the events would be seen
+// set every time, not by chance.
+class TSeekEndHold {
+ public:
+  explicit TSeekEndHold(TCustomPlayer& APlayer) : FPlayer(APlayer) {
+    FPlayer.Priv().OnSeekEnded = [this] {
+      std::unique_lock lock(FMutex);
+      // Only the first end of a round is held, until the round is let go.
+      if (++FHeld > 1) return;
+      const int round = FArmed;
+      FCond.wait_for(lock, std::chrono::seconds(10), [this, round] { return FReleased >= round; });
+    };
+  }
+  ~TSeekEndHold() {
+    Release();
+    FPlayer.Priv().OnSeekEnded = nullptr;
+  }
+  TSeekEndHold(const TSeekEndHold&) = delete;
+  TSeekEndHold& operator=(const TSeekEndHold&) = delete;
+  // Makes the next end wait again.
+  void Arm() {
+    std::lock_guard lock(FMutex);
+    ++FArmed;
+    FHeld = 0;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(FMutex);
+      FReleased = FArmed;
+    }
+    FCond.notify_all();
+  }
+  int Held() {
+    std::lock_guard lock(FMutex);
+    return FHeld;
+  }
+
+ private:
+  TCustomPlayer& FPlayer;
+  std::mutex FMutex;
+  std::condition_variable FCond;
+  int FArmed = 0, FReleased = 0, FHeld = 0;
+};
+
 // A seek that fails every way is told with the file's name, in the log only,
 // and ends all the same: the host's wait returns and the player is no longer
 // seeking. The second try goes the other way from the first.
@@ -1695,14 +1740,19 @@ TEST_F(PlayerTest, ASeekThatFailsIsToldAndEndsAfterTryingBothWays) {
               {"back by a delta", TSeekFlags(), -0.5, AVSEEK_FLAG_BACKWARD, 0},
               {"on by a delta", TSeekFlags(), 0.5, 0, AVSEEK_FLAG_BACKWARD}};
   long told = 0;
+  TSeekEndHold hold(*player);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Case);
     input.ClearSeeks();
+    hold.Arm();
     if (row.Delta == 0)
       player->Seek(row.Flags, true, 1000000);
     else
       player->SeekDelta(row.Flags, true, row.Delta);
     EXPECT_FALSE(player->Seeking());
+    hold.Release();
+    // Its end came through the hold before the next round arms it again.
+    EXPECT_TRUE(WaitUntil([&] { return hold.Held() >= 1; }));
     EXPECT_EQ(CountLines(Log, llError, failed), ++told);
     // A wave file has the older seek call only.
     const std::vector<TInputFaults::TSeekCall> seeks = input.Seeks();
@@ -1728,6 +1778,60 @@ std::string VideoClip(qvTest::TTempDir& ATemp, const char* AName = "video.mkv", 
   spec.Seconds = ASeconds;
   MakeClip(path, spec);
   return path;
+}
+
+// A waiting seek returns once the player no longer seeks, whichever thread
+// ends it: the reader (without pictures, when the seek fails, when reading
+// has ended for good) or the video thread (its first picture, or the end of
+// the pictures). The thread that ends it is held there until the host has
+// looked.
+TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
+  const std::string tone = ToneClip(2);
+  const std::string video = VideoClip(Temp, "seek.mkv", 2);
+  enum TWhat { wSeek, wDelta, wEnd };
+  const struct {
+    const char* Case;
+    const std::string& Clip;
+    TWhat What;
+    bool FailSeeks, FailReads;
+  } rows[] = {
+      {"sound only", tone, wSeek, false, false},
+      {"sound only, by a delta", tone, wDelta, false, false},
+      {"sound only, failed", tone, wSeek, true, false},
+      {"sound only, reading ended", tone, wSeek, false, true},
+      {"pictures", video, wSeek, false, false},
+      {"pictures, by a delta", video, wDelta, false, false},
+      {"pictures, failed", video, wSeek, true, false},
+      {"pictures, to the end", video, wEnd, false, false},
+      {"pictures, reading ended", video, wSeek, false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    TInputFaults input;
+    auto player = NewPlayer();
+    ASSERT_TRUE(player->Open(UTF8ToString(row.Clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    if (row.FailReads) {
+      // Reading ends on an error after the first seek takes the reading back.
+      input.FailReads(1, AVERROR(EIO), TInputFaults::mkError, true);
+      player->Seek(TSeekFlags(), true, 0);
+      ASSERT_TRUE(WaitUntil([&] { return input.FailedReads() == 1; }));
+    }
+    input.FailSeeks(row.FailSeeks);
+    TSeekEndHold hold(*player);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      hold.Arm();
+      if (row.What == wDelta)
+        player->SeekDelta(TSeekFlags(), true, round % 2 ? -0.5 : 0.5);
+      else
+        player->Seek(TSeekFlags(), true, row.What == wEnd ? 2000000 : 1000000 - round * 400000);
+      EXPECT_FALSE(player->Seeking());
+      hold.Release();
+      // The seek did end through one of the ends the hold watches.
+      EXPECT_TRUE(WaitUntil([&] { return hold.Held() >= 1; }));
+    }
+    player->Stop(true);
+  }
 }
 
 // The reference picture as the bitmap holds it, from a packed yuv420p frame.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "core/Files.h"
@@ -30,6 +31,13 @@ TTempDir::~TTempDir() {
 
 // A path is the system's bytes, which need not be UTF-8.
 String TTempDir::File(const std::string& name) const { return FileNameToString((FPath / name).string()); }
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+  return CPU_COUNT(&set);
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

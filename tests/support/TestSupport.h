@@ -34,6 +34,9 @@ class TTempDir {
 std::string SourceDir();
 
 std::string ReadFile(const std::filesystem::path& path);
+// The cores this process may run on (its affinity, as a codec that chooses
+// its own thread count sees them), not the machine's.
+int UsableCores();
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::vector<String> LinesOf(const TStrings& list);
 
