@@ -6,6 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/Exceptions.h"
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
@@ -784,7 +785,8 @@ void TcxEditorRowViewInfo::CalcValuesInfo() {
   for (Integer i = 0; i < count; ++i) {
     const TRect r = FViewInfo->GetValueRect(i, this);
     AddValueRightLine(r, i == count - 1 || r.Right >= FViewInfo->ClipRect().Right, bottomLine);
-    if (Integer(FValuesInfo.size()) <= i) cxVGrid::RaiseVerticalGridError(u"Wrong value index");
+    // The layout's own consistency check, not an error of the caller's.
+    Assert(Integer(FValuesInfo.size()) > i, u"Wrong value index");
     FViewInfo->CalcEditCell(r, FValuesInfo[size_t(i)]);
   }
 }

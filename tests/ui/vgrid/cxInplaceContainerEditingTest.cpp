@@ -223,6 +223,21 @@ TEST_F(cxInplaceContainerEditingTest, LeavingTheControlHidesTheEditorUnlessItIsA
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(cxInplaceContainerEditingTest, ALookAndFeelChangeKeepsTheTypedValueAndReopensTheEditor) {
+  TTestGrid* grid = TextGrid();
+  Editing(grid)->ShowEdit(Columns[0]);
+  Drv->TypeText(u"OGG");
+  Application->ProcessMessages();
+  ASSERT_TRUE(grid->Controller()->IsEditing());
+  grid->LookAndFeel()->SetKind(grid->LookAndFeel()->Kind() == lfFlat ? lfStandard : lfFlat);
+  Application->ProcessMessages();
+  EXPECT_EQ(S(VarToStr(Columns[0]->GetValue(0))), "OGG");
+  EXPECT_EQ(grid->Controller()->GetEditingItem(), Columns[0]);
+  ASSERT_NE(Editing(grid)->Edit(), nullptr);
+  EXPECT_TRUE(Editing(grid)->Edit()->Visible());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(cxInplaceContainerEditingTest, AnAutomaticDragStartClosesTheEditorKeepingItsValue) {
   TTestGrid* grid = TextGrid();
   Editing(grid)->ShowEdit(Columns[0]);

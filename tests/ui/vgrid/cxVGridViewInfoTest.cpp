@@ -11,6 +11,7 @@
 #include "framework/StdCtrls.h"
 #include "platform/ImageFiles.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/data/cxCustomData.h"
@@ -629,6 +630,33 @@ TEST_F(VerticalGridLayout, TheRectScalerSplitsARectangleAsTheBandIsSplit) {
   EXPECT_GE(scaler->ScaledRects()->GetRect(0).Width(), grid->OptionsView()->RowHeaderMinWidth());
   EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Left, scaler->ScaledRects()->GetRect(0).Right + 1);
   EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Right, 128);
+}
+
+// An editor row's view info that has lost its value infos.
+class TValuelessEditorRowViewInfo : public TcxEditorRowViewInfo {
+ public:
+  using TcxEditorRowViewInfo::TcxEditorRowViewInfo;
+  void CalculateWithoutValues() {
+    ResetValuesInfo();
+    FInitialized = true;
+    CalcValuesInfo();
+  }
+};
+
+TEST_F(VerticalGridLayout, AValueWithoutItsValueInfoFailsTheLayoutsOwnCheck) {
+  TcxVerticalGrid* grid = NewGrid();
+  TcxEditorRow* row = AddText(grid, nullptr, u"Codec");
+  Application->ProcessMessages();
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+  ASSERT_TRUE(viewInfo);
+  ASSERT_GT(viewInfo->VisibleValueCount(), 0);
+  TValuelessEditorRowViewInfo probe(row, viewInfo);
+  try {
+    probe.CalculateWithoutValues();
+    ADD_FAILURE() << "no check failed";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_EQ(e.Message().rfind(u"Wrong value index (", 0), 0u) << S(e.Message());
+  }
 }
 
 TEST_F(VerticalGridLayout, ACategoryWithoutVisibleChildrenHasNoButton) {
