@@ -299,3 +299,41 @@ TEST_F(cxTimeEditTest, AFormKeepsTheDateBesideTheTimeAndTheControlSettings) {
 }
 
 }  // namespace
+
+// Unfocused, the text is the table's format unless the date is to be shown
+// (and there is one) or the locale's format is asked for; focused, always the
+// table's.
+TEST_F(cxTimeEditTest, TheUnfocusedTextFollowsShowDateAndTheTimeFormatSetting) {
+  const TDateTime dated = EncodeDate(2024, 5, 1) + EncodeTime(8, 30, 0, 0), undated = EncodeTime(8, 30, 0, 0);
+  struct TCase {
+    const char* Name;
+    bool UseTimeFormat, ShowDate, Focused;
+    Variant Value;
+    const char16_t* Text;
+  } cases[] = {
+      {"table format, date hidden", true, false, false, Variant::FromDate(dated), u"08:30:00"},
+      {"date shown", true, true, false, Variant::FromDate(dated), u"5/1/2024 8:30:00 AM"},
+      {"no date to show", true, true, false, Variant::FromDate(undated), u"08:30:00"},
+      {"the locale's long time", false, false, false, Variant::FromDate(dated), u"8:30:00 AM"},
+      {"a string is read first", true, true, false, Variant(String(u"5/1/2024 8:30:00 AM")), u"5/1/2024 8:30:00 AM"},
+      {"focused: the table format", false, true, true, Variant::FromDate(dated), u"08:30:00"},
+      {"null unfocused", true, false, false, Variant::Null(), u""},
+      {"null focused", true, false, true, Variant::Null(), u"00:00:00"},
+  };
+  TcxTimeEditProperties properties(nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    properties.SetUseTimeFormatWhenUnfocused(c.UseTimeFormat);
+    properties.SetShowDate(c.ShowDate);
+    Variant display;
+    properties.PrepareDisplayValue(c.Value, display, c.Focused);
+    EXPECT_EQ(String(c.Text), VarToStr(display));
+  }
+  Variant display;
+  try {
+    properties.PrepareDisplayValue(VarArrayOf({Variant(1), Variant(2)}), display, false);
+    ADD_FAILURE() << "an array is no time";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(String(u"Could not convert to time"), e.Message());
+  }
+}
