@@ -353,7 +353,8 @@ TEST_F(DVDRipper, EscapeClosesTheDialogAsCancelDoes) {
 
 // Alt+F4 is the close key whatever control holds the keys: on the DVD Source
 // box, which drops its list on F4 alone, it closes the dialog with the list
-// never opened.
+// never opened. Alt+Down and Alt+Up stay the box's own: they open and close
+// its list.
 TEST_F(DVDRipper, AltF4OnTheDVDSourceBoxClosesTheDialogWhereF4AloneDropsTheList) {
   ShowRipper();
   ASSERT_TRUE(Form5->Visible());
@@ -364,6 +365,14 @@ TEST_F(DVDRipper, AltF4OnTheDVDSourceBoxClosesTheDialogWhereF4AloneDropsTheList)
   Drv->PressKey(VK_F4);
   Pump();
   EXPECT_FALSE(Form5->ComboBox1->DroppedDown());
+  EXPECT_TRUE(Form5->Visible());
+  for (const uint8_t key : {VK_DOWN, VK_UP}) {
+    Drv->KeyDown(VK_MENU);
+    Drv->PressKey(key);
+    Drv->KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(Form5->ComboBox1->DroppedDown(), key == VK_DOWN) << "Alt+" << (key == VK_DOWN ? "Down" : "Up");
+  }
   EXPECT_TRUE(Form5->Visible());
   bool dropped = false;
   Form5->ComboBox1->SetOnDropDown([&](TObject*) { dropped = true; });

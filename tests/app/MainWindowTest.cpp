@@ -341,24 +341,30 @@ TEST_F(MainWindow, AFailedJobMovesOnAndAFailedLastJobEndsTheBatch) {
   EXPECT_TRUE(Messages.empty());
 }
 
-// The batch is over when its last job ends, whether it converted or failed
-// to start: Clear List clicked at once, before the batch timer ticks again,
-// clears the list. The clock moves only to start a job after its
-// predecessor, so no tick comes between the last job's end and the click.
+// The batch is over when its last job ends, whether it converted, failed
+// to start or was a DVD whose authoring ended after its run's final notice:
+// Clear List clicked at once, before the batch timer ticks again, clears the
+// list. The clock moves only to start a job after its predecessor, so no
+// tick comes between the last job's end and the click.
 TEST_F(MainWindow, ClearListAtOnceAfterTheLastJobEndsClearsTheList) {
   const std::string clip = Clip("clip.mkv");
   const std::string missing = (FDir.Path() / "missing.mkv").string();
   const struct {
     const char* name;
+    const char16_t* profile;
     std::vector<std::string> sources;
     const char16_t* last;
   } cases[] = {
-      {"the last job converts", {clip}, u"Success"},
-      {"the last job's source is missing", {clip, missing}, u"Fail"},
+      {"the last job converts", u"MP4", {clip}, u"Success"},
+      {"the last job's source is missing", u"MP4", {clip, missing}, u"Fail"},
+      {"the last job's DVD is authored", u"DVD", {clip}, u"Success"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (size_t i = 0; i < c.sources.size(); ++i) AddJob(u"MP4", c.sources[i], "out" + std::to_string(i));
+    for (size_t i = 0; i < c.sources.size(); ++i) {
+      const Integer index = AddJob(c.profile, c.sources[i], "out" + std::to_string(i));
+      if (JobTable::Record(index).DVDOutput()) JobTable::Job(index).VideoSize = u"DVD(PAL 4:3)";
+    }
     const Integer last = Integer(c.sources.size()) - 1;
     ClickTool(u"    Start     ");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
