@@ -173,7 +173,8 @@ TEST_F(AppUnitsStart, TheProgressBarIsAnEditItemsKindByItsCaption) {
   delete Form;
   Form = nullptr;
   FinalizeUnits();
-  EXPECT_EQ(registry->GetDescriptionByClass(bar), u"");
+  // the registry went with its unit: the one asked for now knows no kind
+  EXPECT_EQ(cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(bar), u"");
   EXPECT_EQ(cxFilterControlUtils::GetFilterEditsController()->FindHelper(bar), nullptr);
 }
 

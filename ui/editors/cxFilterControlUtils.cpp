@@ -163,7 +163,11 @@ TcxFilterEditsController* GetFilterEditsController() {
 void RegisterUnit() {
   cxEdit::RegisterUnit();
   cxFilterControlStrs::RegisterUnit();
-  ::RegisterUnit(u"cxFilterControlUtils", {}, [] { delete FController; });
+  // Emptied as well as freed: a start-up after this shutdown makes a new one.
+  ::RegisterUnit(u"cxFilterControlUtils", {}, [] {
+    delete FController;
+    FController = nullptr;
+  });
 }
 
 }  // namespace cxFilterControlUtils
