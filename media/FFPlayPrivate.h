@@ -616,6 +616,9 @@ int VideoOpen(TVideoState* is, bool force);
 SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags);
 void VideoRefresh(TVideoState* is, bool advance);
 void VideoDisplay(TVideoState* is);
+// The redisplay event: the surface made anew, its area black on screen, and
+// the picture or the sound drawn again.
+void Redisplay(TVideoState* is);
 // The position check of the owner after a refresh. ASteer acts on the play
 // window (pause, seek, stop), which takes the session lock: the video thread
 // passes false, since a host that switches the video stream holds that lock

@@ -364,10 +364,7 @@ void TPlayerPrivate::EventLoop() {
         FFPlay::VideoRefresh(is, true);
         is->refresh = 0;
         break;
-      case FF_REDISPLAY_EVENT:
-        FFPlay::VideoOpen(is, true);
-        FFPlay::VideoDisplay(is);
-        break;
+      case FF_REDISPLAY_EVENT: FFPlay::Redisplay(is); break;
       default: break;
     }
   }
@@ -626,6 +623,21 @@ int VideoOpen(TVideoState* is, bool force) {
   is->width = screen->w;
   is->height = screen->h;
   return 0;
+}
+
+void Redisplay(TVideoState* is) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  VideoOpen(is, true);
+  // A new mode of the same size leaves the window showing what it showed:
+  // the spectrum draws one column a refresh, and a picture laid out anew
+  // covers less than the old one did.
+  if (p.Screen && !is->Owner->DisableDisplay()) {
+    SDL_Rect area{static_cast<Sint16>(is->xleft), static_cast<Sint16>(is->ytop), static_cast<Uint16>(is->width),
+                  static_cast<Uint16>(is->height)};
+    p.SDL.SDL_FillRect(p.Screen, &area, p.SDL.SDL_MapRGB(p.Screen->format, 0, 0, 0));
+    p.SDL.SDL_UpdateRect(p.Screen, is->xleft, is->ytop, is->width, is->height);
+  }
+  VideoDisplay(is);
 }
 
 void CheckPosition(TVideoState* is, bool ASteer) {

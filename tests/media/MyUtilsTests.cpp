@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
+#include "core/DynLib.h"
+#include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/ScopeGuard.h"
+#include "core/SyncObjs.h"
+#include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFBaseComponent.h"
 #include "media/MyUtils.h"
@@ -89,6 +95,54 @@ TEST(MyUtilsTest, SeekFlagsAsLibraryBits) {
   EXPECT_EQ(FFBaseComponent::SeekFlagsToInt(TSeekFlags{sfBackward, sfAny}), 5);
   EXPECT_EQ(FFBaseComponent::SeekFlagsToInt(TSeekFlags{sfByte, sfFrame}), 10);
   EXPECT_EQ(FFBaseComponent::SeekFlagsToInt(TSeekFlags{}), 0);
+}
+
+// A data symbol binds like an entry point; a missing one raises its own text
+// unless it is optional.
+TEST(MyUtilsTest, BindingAVariableNamesWhatIsMissing) {
+  const HMODULE libc = LoadLibrary(u"libc.so.6");
+  ASSERT_NE(libc, 0);
+  auto release = ScopeExit([&] { FreeLibrary(libc); });
+  void* entry = nullptr;
+  MyUtils::BindVariable(u"libc.so.6", libc, "environ", false, entry);
+  EXPECT_NE(entry, nullptr);
+  entry = &entry;
+  MyUtils::BindVariable(u"libc.so.6", libc, "qv_no_such_variable", true, entry);
+  EXPECT_EQ(entry, nullptr) << "an optional symbol that is missing is cleared";
+  try {
+    MyUtils::BindVariable(u"libc.so.6", libc, "qv_no_such_variable", false, entry);
+    FAIL() << "a missing symbol that is not optional raises";
+  } catch (const Exception& e) {
+    EXPECT_EQ(StringToUTF8(e.Message()).rfind("Load variable qv_no_such_variable@libc.so.6 error: ", 0), 0u)
+        << StringToUTF8(e.Message());
+  }
+}
+
+// From another thread the method runs on the main thread, and the caller
+// returns only once it has run; on the main thread it runs at once.
+TEST(MyUtilsTest, CallInMainThreadRunsTheMethodOnTheMainThread) {
+  TThreadID ranOn = 0;
+  Integer runs = 0;
+  const TNotifyEvent method = [&](TObject*) {
+    ranOn = GetCurrentThreadId();
+    ++runs;
+  };
+  MyUtils::CallInMainThread(method, nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(ranOn, MainThreadID());
+
+  ranOn = 0;
+  std::atomic<bool> returned{false};
+  Integer runsWhenReturned = -1;
+  std::thread worker([&] {
+    MyUtils::CallInMainThread(method, nullptr);
+    runsWhenReturned = runs;
+    returned = true;
+  });
+  while (!returned) CheckSynchronize(1);
+  worker.join();
+  EXPECT_EQ(runsWhenReturned, 2) << "the caller waited for the call";
+  EXPECT_EQ(ranOn, MainThreadID());
 }
 
 }  // namespace

@@ -413,6 +413,99 @@ TEST_F(PlayerTest, TheWavesDrawPositiveSamplesUpAndNegativeOnesDown) {
   p.SDL.SDL_Quit();
 }
 
+// The spectrum: one column a refresh, a tone's bin bright at its row from
+// the bottom, the column moving right and wrapping at the area's width.
+TEST_F(PlayerTest, TheSpectrumDrawsATonesBinInTheNextColumn) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = p.SDL.SDL_SetVideoMode(16, 32, 32, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  p.SDL.SDL_FillRect(p.Screen, nullptr, 0);  // the dummy driver's surface comes uncleared
+  TVideoState is;
+  is.Owner = player.get();
+  is.width = 16;
+  is.height = 32;  // a transform of 64 samples: 32 bins, one a row
+  is.show_mode = 2;
+  is.audio_channels = 1;
+  is.paused = 1;      // draws from last_i_start, whatever the clock says
+  is.xpos = 16;       // at the width: the next column is the first
+  const int bin = 8;  // eight periods in the 64 samples
+  for (Integer i = 0; i < 64; ++i) is.sample_array[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * bin * i / 64));
+  FFPlay::DisplayAudio(&is);
+  EXPECT_EQ(is.xpos, 1);
+  auto red = [&](int x, int y) {
+    const Uint32 c =
+        reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(p.Screen->pixels) + y * p.Screen->pitch)[x];
+    const SDL_PixelFormat* f = p.Screen->format;
+    const int r = static_cast<int>(((c & f->Rmask) >> f->Rshift) << f->Rloss);
+    const int g = static_cast<int>(((c & f->Gmask) >> f->Gshift) << f->Gloss);
+    EXPECT_EQ(r, g) << "one channel is both";
+    return r;
+  };
+  int brightest = -1, level = -1;
+  for (int y = 0; y < 32; ++y)
+    if (red(0, y) > level) {
+      level = red(0, y);
+      brightest = y;
+    }
+  EXPECT_EQ(brightest, 32 - bin);
+  EXPECT_GT(level, 200);
+  EXPECT_LT(red(0, 32 - 20), level / 4) << "a bin far from the tone is dark";
+  for (int y = 0; y < 32; ++y) EXPECT_EQ(red(1, y), 0) << "only one column is drawn, row " << y;
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
+SDL_Surface* gStubSurface = nullptr;
+SDL_Surface* StubSetVideoMode(int, int, int, Uint32) { return gStubSurface; }
+std::vector<SDL_Rect> gUpdated;
+void RecordUpdateRect(SDL_Surface*, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+  gUpdated.push_back(
+      SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)});
+}
+
+// A toggle to the spectrum redisplays: the picture that was there goes black
+// on screen, as the spectrum draws a column at a time.
+TEST_F(PlayerTest, ARedisplayBlacksTheAreaOnScreenBeforeItDraws) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  gStubSurface = p.SDL.SDL_SetVideoMode(16, 32, 32, SDL_SWSURFACE);
+  ASSERT_NE(gStubSurface, nullptr);
+  const TSDLEntries real = p.SDL;
+  // The mode is made anew as the surface it was: what the window showed stays.
+  p.SDL.SDL_SetVideoMode = StubSetVideoMode;
+  p.SDL.SDL_UpdateRect = RecordUpdateRect;
+  gUpdated.clear();
+  p.SDL.SDL_FillRect(gStubSurface, nullptr, p.SDL.SDL_MapRGB(gStubSurface->format, 0xff, 0xff, 0xff));
+  p.Screen = gStubSurface;
+  player->SetScreenWidth(16);
+  player->SetScreenHeight(32);
+  TVideoState is;
+  is.Owner = player.get();
+  AVStream sound{};
+  is.audio_st = &sound;
+  is.audio_channels = 1;
+  is.show_mode = 2;
+  is.paused = 1;  // silence in the ring: a black column
+  FFPlay::Redisplay(&is);
+  const Uint32 black = p.SDL.SDL_MapRGB(gStubSurface->format, 0, 0, 0);
+  int lit = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x)
+      lit += reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(gStubSurface->pixels) +
+                                             y * gStubSurface->pitch)[x] != black;
+  EXPECT_EQ(lit, 0) << "pixels of the old picture left";
+  ASSERT_FALSE(gUpdated.empty());
+  EXPECT_EQ(gUpdated.front().w, 16);
+  EXPECT_EQ(gUpdated.front().h, 32);
+  EXPECT_EQ(is.xpos, 1) << "then the spectrum drew its column";
+  p.SDL = real;
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
 TEST_F(PlayerTest, SecondSeekWhilePendingIsIgnored) {
   TCustomPlayer player;
   TVideoState is;
