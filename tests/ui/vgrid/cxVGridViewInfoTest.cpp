@@ -1216,4 +1216,22 @@ TEST_F(VerticalGridLayout, ASelectionRefreshWaitsForTheLockToEnd) {
   EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
 }
 
+// The value cells show the record the horizontal bar scrolled to.
+TEST_F(VerticalGridLayout, TheCellsShowTheRecordScrolledTo) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxCustomDataController* data = grid->DataController();
+  const Integer record = data->AppendRecord();
+  data->SetValue(record, Codec->Properties()->ItemIndex(), Variant(String(u"H.264")));
+  Relayout(grid);
+  ASSERT_EQ(grid->GetRecordCount(), 2);
+  auto cell = [&] { return RowInfo(grid, Codec)->ValuesInfo()[0]; };
+  EXPECT_EQ(cell()->RecordIndex(), 0);
+  grid->Controller()->Scroller()->SetLeftVisibleRecord(1);
+  Relayout(grid);
+  EXPECT_EQ(ViewInfo(grid)->FirstVisibleRecordIndex(), 1);
+  EXPECT_EQ(cell()->RecordIndex(), 1);
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"H.264");
+  EXPECT_EQ(ViewInfo(grid)->GetDefaultGridModeBufferCount(), 1);
+}
+
 }  // namespace
