@@ -455,6 +455,37 @@ TEST_F(CustomizationDialog, MovingASelectionUpPacksItAboveItsFirstMember) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// After a deletion the first unselected entry after the current one is
+// selected, else the nearest unselected one before it.
+TEST_F(CustomizationDialog, ADeletionSelectsTheNeighbourOfTheCurrentEntry) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbItems;
+  list->SetMultiSelect(true);
+  Pump();
+  ASSERT_GE(list->Items()->Count(), 5);
+  const struct {
+    Integer Current;
+    std::vector<Integer> Selected;
+    Integer Neighbour;
+  } cases[] = {
+      {1, {1, 2}, 3},     // after the current entry
+      {3, {3, 4}, 2},     // none after it: before it
+      {2, {3, 4}, 1},     // an unselected current entry is not its own neighbour
+      {0, {0, 1, 2, 3, 4}, -1},
+  };
+  for (const auto& c : cases) {
+    const Integer count = list->Items()->Count();
+    // entries past the fifth are selected too, so only the first five can be neighbours
+    for (Integer i = 0; i < count; ++i)
+      list->SetSelected(i, i >= 5 || std::find(c.Selected.begin(), c.Selected.end(), i) != c.Selected.end());
+    SendMessage(list->Handle(), LB_SETCARETINDEX, WPARAM(c.Current), 0);
+    ASSERT_EQ(c.Current, list->ItemIndex());
+    EXPECT_EQ(c.Neighbour, dialog->FindSelectionNeighbour(list)) << c.Current;
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_F(CustomizationDialog, ListColoursFollowTheStyleAndTheDialogGrowsOnlyInHeight) {
   TzqBarCustomizationForm* dialog = Open();
   ASSERT_NE(nullptr, dialog);
