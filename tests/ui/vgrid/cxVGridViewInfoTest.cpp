@@ -1232,6 +1232,11 @@ TEST_F(VerticalGridLayout, TheCellsShowTheRecordScrolledTo) {
   EXPECT_EQ(cell()->RecordIndex(), 1);
   EXPECT_EQ(VarToStr(cell()->CellValue), u"H.264");
   EXPECT_EQ(ViewInfo(grid)->GetDefaultGridModeBufferCount(), 1);
+  // with the record gone the cells go back to the one that is left
+  data->DeleteRecord(record);
+  Relayout(grid);
+  EXPECT_EQ(cell()->RecordIndex(), 0);
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
 }
 
 }  // namespace
