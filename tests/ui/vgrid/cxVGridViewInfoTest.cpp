@@ -300,6 +300,33 @@ TEST_F(VerticalGridLayout, AnImageIndexBeyondTheListShowsNoImage) {
   EXPECT_EQ(caption->ImageRect.Width(), 0);
 }
 
+// A header caption offers a hint when the row has one, and otherwise only
+// when the header cuts its caption.
+TEST_F(VerticalGridLayout, AHeaderCaptionHintsItsRowsHintOrACutCaption) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TBitmap bitmap;
+  bitmap.SetSize(1, 1);
+  TcxCanvas canvas(bitmap.Canvas());
+  auto ask = [&](String& AText) {
+    TcxRowCaptionInfo* caption = RowInfo(grid, Codec)->HeaderInfo()->CaptionsInfo()[0].get();
+    bool multiLine = true, offset = true;
+    TRect area;
+    const bool shown = caption->IsNeedHint(&canvas, TPoint{}, AText, multiLine, area, offset);
+    EXPECT_FALSE(multiLine);
+    return shown;
+  };
+  String text;
+  EXPECT_FALSE(ask(text)) << "a caption that fits";
+  EXPECT_EQ(text, u"Codec");
+  Codec->Properties()->SetCaption(u"A caption far too long for a header of a hundred and twenty pixels");
+  Relayout(grid);
+  EXPECT_TRUE(ask(text)) << "a cut caption";
+  EXPECT_EQ(text, Codec->Properties()->Caption());
+  Codec->Properties()->SetHint(u"The video codec");
+  EXPECT_TRUE(ask(text)) << "the row's hint";
+  EXPECT_EQ(text, u"The video codec");
+}
+
 TEST_F(VerticalGridLayout, CountsTheRowsThatFit) {
   TcxVerticalGrid* grid = NewGrid();
   grid->OptionsView()->SetRowHeight(18);
