@@ -368,6 +368,36 @@ TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// Several selected toolbars go after one question about all of them.
+TEST_F(CustomizationDialog, SelectedToolbarsAreDeletedTogetherAfterOneQuestion) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbBarsList;
+  // as in a form designer, where the toolbars list selects several
+  list->SetMultiSelect(true);
+  Manager->AddToolBar();
+  Manager->AddToolBar();
+  Pump();
+  ASSERT_EQ(5, list->Items()->Count());
+  const Integer cell = list->ItemRect(0).Height();
+  ClickAt(EntryPoint(list, 3, cell + 20));
+  Drv->KeyDown(VK_CONTROL);
+  ClickAt(EntryPoint(list, 4, cell + 20));
+  Drv->KeyUp(VK_CONTROL);
+  ASSERT_EQ(2, list->SelCount());
+  ASSERT_TRUE(dialog->aDeleteToolBar->Enabled());
+  qvShell::SetDialogAnswers({qvShell::Answer(IDOK)});
+  dialog->aDeleteToolBar->Execute();
+  Pump();
+  ASSERT_EQ(1u, qvShell::Requests().size());
+  EXPECT_EQ(u"Are you sure you want to delete selected toolbars?", qvShell::Requests()[0].Text);
+  EXPECT_EQ((std::vector<String>{u"Tools", u"Format", u"View"}), Entries(list));
+  // the entry above the deleted ones is selected afterwards
+  EXPECT_EQ(1, list->SelCount());
+  EXPECT_TRUE(list->Selected(2));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_F(CustomizationDialog, NewToolbarGoesThroughTheNameDialog) {
   TzqBarCustomizationForm* dialog = Open();
   ASSERT_NE(nullptr, dialog);
