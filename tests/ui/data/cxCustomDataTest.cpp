@@ -471,7 +471,9 @@ TEST(DataControllerSorting, TheNearestRowPrefersANeighbourOfTheSameLevel) {
 
   TController g;
   SetUpItems(g, {StrValueType(), StrValueType()});
-  AddRows(g, {{Variant(u"A"), Variant(u"1")}, {Variant(u"A"), Variant(u"2")}, {Variant(u"B"), Variant(u"1")},
+  AddRows(g, {{Variant(u"A"), Variant(u"1")},
+              {Variant(u"A"), Variant(u"2")},
+              {Variant(u"B"), Variant(u"1")},
               {Variant(u"A"), Variant(u"2")}});
   g.Groups()->ChangeGrouping(0, 0);
   ASSERT_EQ(RowsText(g), "g0-:0 g0-:2");

@@ -499,9 +499,9 @@ TEST_F(CustomizationDialog, ADeletionSelectsTheNeighbourOfTheCurrentEntry) {
     std::vector<Integer> Selected;
     Integer Neighbour;
   } cases[] = {
-      {1, {1, 2}, 3},     // after the current entry
-      {3, {3, 4}, 2},     // none after it: before it
-      {2, {3, 4}, 1},     // an unselected current entry is not its own neighbour
+      {1, {1, 2}, 3},  // after the current entry
+      {3, {3, 4}, 2},  // none after it: before it
+      {2, {3, 4}, 1},  // an unselected current entry is not its own neighbour
       {0, {0, 1, 2, 3, 4}, -1},
   };
   for (const auto& c : cases) {
