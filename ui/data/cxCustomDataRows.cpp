@@ -995,6 +995,8 @@ void TcxCustomDataControllerInfo::RemoveField(TcxCustomDataField* AField) {
       FChanges += {dcicGrouping, dcicSorting};
       break;
     }
+  // Inside the controller's removal of an item this waits for its batch to end.
+  CheckChanges();
 }
 
 void TcxCustomDataControllerInfo::UpdateField(TcxCustomDataField* AField) {

@@ -983,7 +983,10 @@ TcxCustomRow* TcxvgCustomViewInfo::GetVisibleRow(Integer AIndex) {
 
 Integer TcxvgCustomViewInfo::VisibleRowCount() { return VerticalGrid()->Rows()->GetVisibleRowCount(); }
 
-Integer TcxvgCustomViewInfo::FirstVisibleRecordIndex() { return VerticalGrid()->GetRecordCount() > 0 ? 0 : -1; }
+// The record the horizontal bar scrolled to, so the cells show that one.
+Integer TcxvgCustomViewInfo::FirstVisibleRecordIndex() {
+  return VerticalGrid()->GetRecordCount() > 0 ? Scroller()->LeftVisibleRecord() : -1;
+}
 
 void TcxvgCustomViewInfo::ClearLines() {
   FLinesInfo.Clear();

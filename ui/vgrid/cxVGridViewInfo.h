@@ -545,6 +545,8 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   Integer VisibleRowCount();
   Integer VisibleValueCount() { return GetVisibleValueCount(); }
   Integer FirstVisibleRecordIndex();
+  // A grid-mode data set loads as many records as the grid shows.
+  Integer GetDefaultGridModeBufferCount() { return VisibleValueCount(); }
   TcxvgScroller* Scroller() const;
   // Rows placed from this visible index down.
   Integer TopVisibleRowIndex() const;

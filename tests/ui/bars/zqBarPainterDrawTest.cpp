@@ -134,6 +134,35 @@ TEST_F(PainterDrawing, SpinButtonsNeedTwiceTheirColumnAndEllipsisDotsSevenPixels
             map.Map(TRect{0, 6, 14, 8}, {{SysRGB(COLOR_BTNTEXT), '#'}, {Green, '.'}}));
 }
 
+// A bump is two edges and takes two pixels; the other borders draw one edge
+// and give up their border offsets.
+TEST_F(PainterDrawing, AStaticBorderDrawsItsEdgesAndLeavesTheRestInside) {
+  TzqBarStaticLikeControlDrawParams p(Control);
+  const COLORREF highlight = SysRGB(COLOR_BTNHIGHLIGHT), shadow = SysRGB(COLOR_BTNSHADOW);
+  struct {
+    TzqBarStaticBorderStyle Style;
+    TRect Inside;
+    bool Edged;
+  } cases[] = {
+      {sbsNone, TRect{1, 2, 19, 8}, false},  {sbsLowered, TRect{1, 2, 19, 8}, true},
+      {sbsRaised, TRect{1, 2, 19, 8}, true}, {sbsEtched, TRect{1, 2, 19, 8}, true},
+      {sbsBump, TRect{2, 2, 18, 8}, true},
+  };
+  for (auto& k : cases) {
+    TPixelMap map(20, 10, Green);
+    p.Canvas = map.Canvas.get();
+    p.BorderStyle = k.Style;
+    p.BorderOffsets = TRect{1, 2, 1, 2};
+    TRect r{0, 0, 20, 10};
+    Painter.DrawStaticBorder(&p, r);
+    EXPECT_EQ(k.Inside, r) << int(k.Style);
+    // a light and a dark side
+    EXPECT_EQ(k.Edged, map.Count(TRect{0, 0, 20, 10}, highlight) > 0) << int(k.Style);
+    EXPECT_EQ(k.Edged, map.Count(TRect{0, 0, 20, 10}, shadow) > 0) << int(k.Style);
+    EXPECT_EQ(16 * 6, map.Count(TRect{2, 2, 18, 8}, Green)) << "nothing drawn inside " << int(k.Style);
+  }
+}
+
 TEST_F(PainterDrawing, AWrappedDescriptionKeepsTheRestOnItsSecondLine) {
   TPixelMap map(90, 60, Green);
   TzqBarItemControlDrawParams p(Control);

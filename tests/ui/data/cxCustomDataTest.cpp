@@ -445,6 +445,61 @@ TEST(DataControllerSorting, EqualValuesKeepRecordOrderInBothDirections) {
   EXPECT_EQ(RowsText(c), "0 1 2 3 4");
 }
 
+// A field taken out of the sorting and grouping lays the rows out again at
+// once, unless a batch of changes is open.
+TEST(DataControllerSorting, RemovingASortedFieldRebuildsTheRows) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(1), Variant(0)}, {Variant(3), Variant(0)}, {Variant(2), Variant(0)}});
+  c.ChangeSorting(0, soDescending);
+  ASSERT_EQ(RowsText(c), "1 2 0");
+  c.DataControllerInfo()->RemoveField(c.GetItemField(0));
+  EXPECT_EQ(RowsText(c), "0 1 2");
+}
+
+// The row that takes the focus when a row goes: a neighbour of the same
+// level first, the next one before the previous one.
+TEST(DataControllerSorting, TheNearestRowPrefersANeighbourOfTheSameLevel) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(1)}});
+  EXPECT_EQ(c.GetNearestRowIndex(0), -1);
+  AddRows(c, {{Variant(2)}, {Variant(3)}});
+  EXPECT_EQ(c.GetNearestRowIndex(0), 1);
+  EXPECT_EQ(c.GetNearestRowIndex(2), 1);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetNearestRowIndex(3); }), "RowIndex out of range");
+
+  TController g;
+  SetUpItems(g, {StrValueType(), StrValueType()});
+  AddRows(g, {{Variant(u"A"), Variant(u"1")},
+              {Variant(u"A"), Variant(u"2")},
+              {Variant(u"B"), Variant(u"1")},
+              {Variant(u"A"), Variant(u"2")}});
+  g.Groups()->ChangeGrouping(0, 0);
+  ASSERT_EQ(RowsText(g), "g0-:0 g0-:2");
+  EXPECT_EQ(g.GetNearestRowIndex(1), 0);
+  g.Groups()->ChangeGrouping(1, 1);
+  g.Groups()->ChangeExpanding(0, true, false);
+  g.Groups()->ChangeExpanding(2, true, false);
+  ASSERT_EQ(RowsText(g), "g0+:0 g1-:0 g1+:1 1 3 g0-:2");
+  const struct {
+    Integer Row, Nearest;
+  } cases[] = {
+      {0, 1},  // no neighbour of its level: the next row
+      {1, 2},  // the next row of its level
+      {2, 1},  // the previous row of its level
+      {4, 3},  // the last record of its group: the one above
+      {5, 4},  // the last row, alone on its level: the one above
+  };
+  for (const auto& t : cases) EXPECT_EQ(g.GetNearestRowIndex(t.Row), t.Nearest) << t.Row;
+  // a lone group row stays itself
+  c.Groups()->ChangeGrouping(0, 0);
+  c.DeleteRecord(2);
+  c.DeleteRecord(1);
+  ASSERT_EQ(RowsText(c), "g0-:0");
+  EXPECT_EQ(c.GetNearestRowIndex(0), 0);
+}
+
 // Clearing the sorting may keep the grouping fields' orders; without that
 // every group level sorts ascending again.
 TEST(DataControllerSorting, ClearingTheSortingKeepsOrResetsTheGroupingFieldsOrder) {

@@ -301,6 +301,33 @@ TEST_F(VerticalGridLayout, AnImageIndexBeyondTheListShowsNoImage) {
   EXPECT_EQ(caption->ImageRect.Width(), 0);
 }
 
+// A header caption offers a hint when the row has one, and otherwise only
+// when the header cuts its caption.
+TEST_F(VerticalGridLayout, AHeaderCaptionHintsItsRowsHintOrACutCaption) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TBitmap bitmap;
+  bitmap.SetSize(1, 1);
+  TcxCanvas canvas(bitmap.Canvas());
+  auto ask = [&](String& AText) {
+    TcxRowCaptionInfo* caption = RowInfo(grid, Codec)->HeaderInfo()->CaptionsInfo()[0].get();
+    bool multiLine = true, offset = true;
+    TRect area;
+    const bool shown = caption->IsNeedHint(&canvas, TPoint{}, AText, multiLine, area, offset);
+    EXPECT_FALSE(multiLine);
+    return shown;
+  };
+  String text;
+  EXPECT_FALSE(ask(text)) << "a caption that fits";
+  EXPECT_EQ(text, u"Codec");
+  Codec->Properties()->SetCaption(u"A caption far too long for a header of a hundred and twenty pixels");
+  Relayout(grid);
+  EXPECT_TRUE(ask(text)) << "a cut caption";
+  EXPECT_EQ(text, Codec->Properties()->Caption());
+  Codec->Properties()->SetHint(u"The video codec");
+  EXPECT_TRUE(ask(text)) << "the row's hint";
+  EXPECT_EQ(text, u"The video codec");
+}
+
 TEST_F(VerticalGridLayout, CountsTheRowsThatFit) {
   TcxVerticalGrid* grid = NewGrid();
   grid->OptionsView()->SetRowHeight(18);
@@ -1241,6 +1268,29 @@ TEST_F(VerticalGridLayout, ASelectionRefreshWaitsForTheLockToEnd) {
   grid->CancelUpdate();
   EXPECT_EQ(VarToStr(cell()->CellValue), u"stale");
   grid->ViewInfo()->RefreshSelectionParams();
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
+}
+
+// The value cells show the record the horizontal bar scrolled to.
+TEST_F(VerticalGridLayout, TheCellsShowTheRecordScrolledTo) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxCustomDataController* data = grid->DataController();
+  const Integer record = data->AppendRecord();
+  data->SetValue(record, Codec->Properties()->ItemIndex(), Variant(String(u"H.264")));
+  Relayout(grid);
+  ASSERT_EQ(grid->GetRecordCount(), 2);
+  auto cell = [&] { return RowInfo(grid, Codec)->ValuesInfo()[0]; };
+  EXPECT_EQ(cell()->RecordIndex(), 0);
+  grid->Controller()->Scroller()->SetLeftVisibleRecord(1);
+  Relayout(grid);
+  EXPECT_EQ(ViewInfo(grid)->FirstVisibleRecordIndex(), 1);
+  EXPECT_EQ(cell()->RecordIndex(), 1);
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"H.264");
+  EXPECT_EQ(ViewInfo(grid)->GetDefaultGridModeBufferCount(), 1);
+  // with the record gone the cells go back to the one that is left
+  data->DeleteRecord(record);
+  Relayout(grid);
+  EXPECT_EQ(cell()->RecordIndex(), 0);
   EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
 }
 

@@ -806,10 +806,11 @@ void TzqBarCustomCustomizationForm::UpdateCommandActions() {
 
 Integer TzqBarCustomCustomizationForm::FindSelectionNeighbour(TListBox* AListBox) {
   const Integer count = AListBox->Items()->Count();
-  const Integer current = std::max(AListBox->ItemIndex(), 0);
+  const Integer current = AListBox->ItemIndex();
   for (Integer i = current + 1; i < count; ++i)
     if (!zqBarCustomCustomizationForm::ListHasSelection(AListBox, i)) return i;
-  for (Integer i = std::min(current, count - 1); i >= 0; --i)
+  // Strictly before it: an unselected current entry is not its own neighbour.
+  for (Integer i = std::min(current - 1, count - 1); i >= 0; --i)
     if (!zqBarCustomCustomizationForm::ListHasSelection(AListBox, i)) return i;
   return -1;
 }

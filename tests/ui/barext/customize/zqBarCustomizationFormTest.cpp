@@ -368,6 +368,36 @@ TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// Several selected toolbars go after one question about all of them.
+TEST_F(CustomizationDialog, SelectedToolbarsAreDeletedTogetherAfterOneQuestion) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbBarsList;
+  // as in a form designer, where the toolbars list selects several
+  list->SetMultiSelect(true);
+  Manager->AddToolBar();
+  Manager->AddToolBar();
+  Pump();
+  ASSERT_EQ(5, list->Items()->Count());
+  const Integer cell = list->ItemRect(0).Height();
+  ClickAt(EntryPoint(list, 3, cell + 20));
+  Drv->KeyDown(VK_CONTROL);
+  ClickAt(EntryPoint(list, 4, cell + 20));
+  Drv->KeyUp(VK_CONTROL);
+  ASSERT_EQ(2, list->SelCount());
+  ASSERT_TRUE(dialog->aDeleteToolBar->Enabled());
+  qvShell::SetDialogAnswers({qvShell::Answer(IDOK)});
+  dialog->aDeleteToolBar->Execute();
+  Pump();
+  ASSERT_EQ(1u, qvShell::Requests().size());
+  EXPECT_EQ(u"Are you sure you want to delete selected toolbars?", qvShell::Requests()[0].Text);
+  EXPECT_EQ((std::vector<String>{u"Tools", u"Format", u"View"}), Entries(list));
+  // the entry above the deleted ones is selected afterwards
+  EXPECT_EQ(1, list->SelCount());
+  EXPECT_TRUE(list->Selected(2));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_F(CustomizationDialog, NewToolbarGoesThroughTheNameDialog) {
   TzqBarCustomizationForm* dialog = Open();
   ASSERT_NE(nullptr, dialog);
@@ -452,6 +482,37 @@ TEST_F(CustomizationDialog, MovingASelectionUpPacksItAboveItsFirstMember) {
   Drv->KeyUp(VK_SHIFT);
   EXPECT_FALSE(dialog->aMoveUpItem->Enabled());
   EXPECT_TRUE(dialog->aMoveDownItem->Enabled());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// After a deletion the first unselected entry after the current one is
+// selected, else the nearest unselected one before it.
+TEST_F(CustomizationDialog, ADeletionSelectsTheNeighbourOfTheCurrentEntry) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbItems;
+  list->SetMultiSelect(true);
+  Pump();
+  ASSERT_GE(list->Items()->Count(), 5);
+  const struct {
+    Integer Current;
+    std::vector<Integer> Selected;
+    Integer Neighbour;
+  } cases[] = {
+      {1, {1, 2}, 3},  // after the current entry
+      {3, {3, 4}, 2},  // none after it: before it
+      {2, {3, 4}, 1},  // an unselected current entry is not its own neighbour
+      {0, {0, 1, 2, 3, 4}, -1},
+  };
+  for (const auto& c : cases) {
+    const Integer count = list->Items()->Count();
+    // entries past the fifth are selected too, so only the first five can be neighbours
+    for (Integer i = 0; i < count; ++i)
+      list->SetSelected(i, i >= 5 || std::find(c.Selected.begin(), c.Selected.end(), i) != c.Selected.end());
+    SendMessage(list->Handle(), LB_SETCARETINDEX, WPARAM(c.Current), 0);
+    ASSERT_EQ(c.Current, list->ItemIndex());
+    EXPECT_EQ(c.Neighbour, dialog->FindSelectionNeighbour(list)) << c.Current;
+  }
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
