@@ -147,6 +147,9 @@ TCustomDecoder::~TCustomDecoder() { CloseFile(); }
 bool TCustomDecoder::AVLibLoaded() const { return FFLoad::Loader()->Loaded(DecoderLibraries, this); }
 
 bool TCustomDecoder::LoadAVLib(const String& APath) {
+  // The loader's folder is the process's, set by the application for every
+  // component: a decoder loaded with no folder (the default argument) keeps
+  // it, as the player does, rather than send later loads to the search path.
   if (!APath.empty()) FFLoad::Loader()->SetLibraryPath(APath);
   const bool ok = FFLoad::Loader()->Load(DecoderLibraries, this);
   if (!ok) FLastErrMsg = FFLoad::Loader()->LastErrMsg();

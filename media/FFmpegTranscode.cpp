@@ -519,6 +519,9 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
 void TCustomFFmpeg::SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist) {
   AVCodecContext* enc = ost->Enc();
   const AVCodecParameters* ipar = ist->st->codecpar;
+  // The source's rate, not halved for a low resolution: no sound decoder of
+  // these libraries decodes at one (they bound "lowres" at 0 for sound), so
+  // halving would only resample sound that came at its full rate.
   if (enc->sample_rate == 0) enc->sample_rate = ipar->sample_rate;
   if (ost->enc) ChooseSampleRate(enc, ost->enc);
   enc->time_base = AVRational{1, enc->sample_rate};

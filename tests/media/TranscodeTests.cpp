@@ -205,6 +205,32 @@ TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
   EXPECT_FALSE(PassTwoStats("in:-1 out:0 type:1;", nullptr, stats, reason));
 }
 
+// A log that cannot be had ends the run with its name: a second pass
+// without its first pass's log, a first pass whose folder is missing.
+TEST_F(TranscodeTest, APassLogThatCannotBeOpenedNamesTheLog) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  const struct {
+    const char16_t* Pass;
+    std::string Prefix;
+    std::string Message;
+  } cases[] = {
+      {u"2", Path("absent"),
+       "Cannot read file: Error reading log file \"" + Path("absent") + "-0.log\" for pass-2 encoding"},
+      {u"1", Path("no/such/folder/stats"),
+       "Cannot write log file " + Path("no/such/folder/stats") + "-0.log for pass-1 encoding"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Message);
+    TCustomFFmpeg c(2);
+    ASSERT_TRUE(OpenConversion(c, in, {{u"vcodec", u"mpeg4"}, {u"pass", row.Pass}, {u"passlogfile", W(row.Prefix)}},
+                               Path("out.avi")));
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), row.Message);
+  }
+}
+
 // The first pass's log carries the second; a log that is damaged or more
 // than the bit rate can carry ends the job with its reason before the
 // encoder reads it (libavcodec 5.1 frees memory twice when its rate control
