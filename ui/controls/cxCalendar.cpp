@@ -60,11 +60,11 @@ TColor OrBackground(TColor AColor, TColor ABackground) {
   return AColor == clNone || AColor == clDefault ? ABackground : AColor;
 }
 
-// A filled triangle pointing left or right, centred in R.
+// A filled triangle pointing left or right, centred in R: the arrow the
+// painters draw for such a cell, sized by the cell.
 void DrawHeaderArrow(TcxCanvas* ACanvas, const TRect& R, bool ALeft, TColor AColor) {
   TcxArrowPoints points;
-  TcxCustomLookAndFeelPainter::CalculateArrowPoints(R, points, ALeft ? adLeft : adRight, true,
-                                                    std::max(2, std::min(R.Width(), R.Height()) / 4));
+  TcxCustomLookAndFeelPainter::CalculateArrowPoints(R, points, ALeft ? adLeft : adRight, true, 0);
   ACanvas->Brush()->SetColor(AColor);
   ACanvas->Pen()->SetColor(AColor);
   ACanvas->Polygon(TPointArray(std::begin(points), std::end(points)));
