@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/Variants.h"
 #include "framework/ImgList.h"
@@ -374,6 +376,34 @@ TEST_F(VerticalGrid, RowValuesLiveInTheGridsRecord) {
   Codec->Properties()->SetValue(Variant(String(u"AV1")));
   EXPECT_EQ(data->GetRecordCount(), 0);
   EXPECT_TRUE(VarIsNull(Codec->Properties()->Value()));
+}
+
+// A row's display text is its value shown by the editor properties its
+// handler gives for the record, then passed through OnGetDisplayText.
+TEST_F(VerticalGrid, TheDisplayTextUsesTheRecordsEditPropertiesThenTheHandler) {
+  BuildTree();
+  Codec->Properties()->SetValue(Variant(String(u"H.264")));
+  TcxTextEditProperties masked(nullptr);
+  masked.SetEchoMode(eemPassword);
+  std::vector<Integer> asked;
+  Codec->Properties()->SetOnGetEditProperties(
+      [&](TcxCustomEditorRowProperties* Sender, Integer ARecord, TcxCustomEditProperties*& AProperties) {
+        EXPECT_EQ(Sender, Codec->Properties());
+        asked.push_back(ARecord);
+        AProperties = &masked;
+      });
+  EXPECT_EQ(Codec->Properties()->GetDisplayText(0), u"*****");
+  EXPECT_EQ(asked, std::vector<Integer>{0});
+  Codec->Properties()->SetOnGetDisplayText([&](TcxCustomEditorRowProperties* Sender, Integer ARecord, String& AText) {
+    EXPECT_EQ(Sender, Codec->Properties());
+    AText = IntToStr(ARecord) + u":" + AText;
+  });
+  EXPECT_EQ(Codec->Properties()->GetDisplayText(0), u"0:*****");
+  // A handler that gives nothing leaves the row's own properties.
+  Codec->Properties()->SetOnGetEditProperties([](TcxCustomEditorRowProperties*, Integer, TcxCustomEditProperties*&) {});
+  EXPECT_EQ(Codec->Properties()->GetDisplayText(0), u"0:H.264");
+  Codec->Properties()->SetOnGetEditProperties(nullptr);
+  Codec->Properties()->SetOnGetDisplayText(nullptr);
 }
 
 TEST_F(VerticalGrid, RenamingTheGridRenamesTheRowsNamedAfterIt) {
