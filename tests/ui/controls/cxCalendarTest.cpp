@@ -350,6 +350,34 @@ TEST_F(cxCalendarTest, TheHeaderArrowsAreThePaintersTrianglesInTheirCells) {
   }
 }
 
+// The week-number column stands off the days by the same pair of lines as
+// the day names do: the first separator colour, then the second.
+TEST_F(cxCalendarTest, WeekNumbersStandOffTheDaysByThePairOfSeparatorLines) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  calendar->LookAndFeel()->SetNativeStyle(false);
+  calendar->SetColor(clBtnFace);
+  calendar->SetWeekNumbers(true);
+  calendar->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "calendar-week-numbers.png"));
+  TcxCustomLookAndFeelPainter* painter = calendar->LookAndFeel()->Painter();
+  const COLORREF first = ColorToRGB(painter->DefaultDateNavigatorSeparator1Color());
+  const COLORREF second = ColorToRGB(painter->DefaultDateNavigatorSeparator2Color());
+  ASSERT_NE(first, second);
+  ASSERT_NE(ColorToRGB(clBtnFace), second);
+  const TRect cell = calendar->GetDateCellRect(0, 2);
+  HDC dc = GetDC(calendar->Handle());
+  auto release = ScopeExit([&] { ReleaseDC(calendar->Handle(), dc); });
+  const Integer y = (cell.Top + cell.Bottom) / 2;
+  EXPECT_EQ(first, GetPixel(dc, cell.Left - 2, y) & 0xFFFFFF);
+  EXPECT_EQ(second, GetPixel(dc, cell.Left - 1, y) & 0xFFFFFF);
+  // Under the day names, the same two colours lie one above the other.
+  const Integer lineTop = calendar->ViewInfo().CalendarRect.Top + calendar->DaysOfWeekHeight() - 2;
+  EXPECT_EQ(first, GetPixel(dc, cell.Left + 2, lineTop) & 0xFFFFFF);
+  EXPECT_EQ(second, GetPixel(dc, cell.Left + 2, lineTop + 1) & 0xFFFFFF);
+}
+
 TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {
   TcxCustomCalendar* calendar = NewCalendar();
   calendar->SetFirstDate(EncodeDate(2024, 5, 1));
