@@ -614,6 +614,16 @@ class TCountingRow : public TcxEditorRow {
   Integer HeadersMade = 0;
   Integer ViewInfosMade = 0;
 };
+
+class TCountingMultiRow : public TcxMultiEditorRow {
+ public:
+  using TcxMultiEditorRow::TcxMultiEditorRow;
+  TcxCustomRowHeaderInfo* CreateHeaderInfo() override {
+    ++HeadersMade;
+    return TcxMultiEditorRow::CreateHeaderInfo();
+  }
+  Integer HeadersMade = 0;
+};
 }  // namespace
 
 TEST_F(VerticalGrid, EachRowKindMakesItsOwnPartsAndLayoutObjects) {
@@ -655,6 +665,15 @@ TEST_F(VerticalGrid, EachRowKindMakesItsOwnPartsAndLayoutObjects) {
   Grid->LayoutChanged();
   EXPECT_EQ(own->ViewInfosMade, 1);
   EXPECT_EQ(own->HeadersMade, 1);
+  // Also where the row is measured for its cells' heights before it is laid out.
+  Grid->OptionsView()->SetCellAutoHeight(true);
+  auto* ownMulti = new TCountingMultiRow(Form);
+  ownMulti->Properties()->Editors()->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  ownMulti->SetVerticalGrid(Grid);
+  Grid->Rows()->Add(ownMulti);
+  Grid->LayoutChanged();
+  ASSERT_NE(ownMulti->ViewInfo(), nullptr);
+  EXPECT_EQ(ownMulti->HeadersMade, 1);
 }
 
 // Editors that come and go while the grid is locked leave no value cell behind.
