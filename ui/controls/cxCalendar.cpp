@@ -60,11 +60,11 @@ TColor OrBackground(TColor AColor, TColor ABackground) {
   return AColor == clNone || AColor == clDefault ? ABackground : AColor;
 }
 
-// A filled triangle pointing left or right, centred in R.
+// A filled triangle pointing left or right, centred in R: the arrow the
+// painters draw for such a cell, sized by the cell.
 void DrawHeaderArrow(TcxCanvas* ACanvas, const TRect& R, bool ALeft, TColor AColor) {
   TcxArrowPoints points;
-  TcxCustomLookAndFeelPainter::CalculateArrowPoints(R, points, ALeft ? adLeft : adRight, true,
-                                                    std::max(2, std::min(R.Width(), R.Height()) / 4));
+  TcxCustomLookAndFeelPainter::CalculateArrowPoints(R, points, ALeft ? adLeft : adRight, true, 0);
   ACanvas->Brush()->SetColor(AColor);
   ACanvas->Pen()->SetColor(AColor);
   ACanvas->Polygon(TPointArray(std::begin(points), std::end(points)));
@@ -1035,9 +1035,13 @@ void TcxCustomCalendar::PaintWeekNumbers(TcxCanvas* ACanvas, TcxCustomLookAndFee
   const Integer columnLeft = grid.Left + FSideWidth;
   const TRect column{grid.Left, grid.Top + FDaysOfWeekHeight, columnLeft + FWeekNumberWidth + 5,
                      grid.Top + FDaysOfWeekHeight + 6 * FRowHeight};
-  ACanvas->FillRect(column, BackgroundColor());
+  const TColor background = BackgroundColor();
+  ACanvas->FillRect(column, background);
+  // The same pair of lines as under the day names, standing.
   ACanvas->FillRect(TRect{column.Right - 2, column.Top, column.Right - 1, column.Bottom},
                     APainter->DefaultDateNavigatorSeparator1Color());
+  ACanvas->FillRect(TRect{column.Right - 1, column.Top, column.Right, column.Bottom},
+                    OrBackground(APainter->DefaultDateNavigatorSeparator2Color(), background));
   ACanvas->Font()->SetSize(MulDiv(Font()->Size(), 2, 3));
   ACanvas->Font()->SetColor(APainter->DefaultDateNavigatorTextColor());
   ACanvas->Brush()->SetStyle(bsClear);

@@ -881,7 +881,7 @@ Integer TcxMultiEditorRowViewInfo::CalcAutoHeight(Integer) {
   const Integer cellCount = FRow->GetEditContainerCount();
   if (FValuesInfo.empty() || cellCount == 0) return result;
   // The header's separator, as the header will measure it.
-  if (!FHeaderInfo) FHeaderInfo = std::make_unique<TcxMultiEditorRowHeaderInfo>(FRow);
+  if (!FHeaderInfo) FHeaderInfo.reset(FRow->CreateHeaderInfo());
   auto* header = static_cast<TcxMultiEditorRowHeaderInfo*>(FHeaderInfo.get());
   header->CalcViewParams(true);
   header->CalcSeparatorWidth(FViewInfo->DividerWidth());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -310,6 +311,71 @@ TEST_F(cxCalendarTest, AHeldArrowStepsAtOnceAndEvery200Milliseconds) {
   // The year arrows step a year.
   ClickAt(calendar, Centre(calendar->ViewInfo().ArrowRects[caPrevYear]));
   EXPECT_EQ(EncodeDate(2024, 7, 1), calendar->FirstDate());
+}
+
+// The header arrows are the painters' own arrow triangles: each cell holds
+// the triangle the arrow geometry gives for it, the two backward ones
+// pointing left and the two forward ones right.
+TEST_F(cxCalendarTest, TheHeaderArrowsAreThePaintersTrianglesInTheirCells) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  calendar->LookAndFeel()->SetNativeStyle(false);
+  calendar->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "calendar-header-arrows.png"));
+  const COLORREF ink = ColorToRGB(calendar->LookAndFeel()->Painter()->DefaultDateNavigatorHeaderTextColor(false));
+  HDC dc = GetDC(calendar->Handle());
+  auto release = ScopeExit([&] { ReleaseDC(calendar->Handle(), dc); });
+  for (Integer a = caPrevMonth; a <= caNextYear; ++a) {
+    const TRect R = calendar->ViewInfo().ArrowRects[a];
+    const bool left = a == caPrevMonth || a == caPrevYear;
+    TcxArrowPoints P;
+    TcxCustomLookAndFeelPainter::CalculateArrowPoints(R, P, left ? adLeft : adRight, true, 0);
+    TRect want{P[0].X, P[0].Y, P[0].X + 1, P[0].Y + 1};
+    for (const TPoint& p : P)
+      want = TRect{std::min(want.Left, p.X), std::min(want.Top, p.Y), std::max(want.Right, p.X + 1),
+                   std::max(want.Bottom, p.Y + 1)};
+    TRect drawn{R.Right, R.Bottom, R.Left, R.Top};
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x)
+        if ((GetPixel(dc, x, y) & 0xFFFFFF) == ink)
+          drawn = TRect{std::min(drawn.Left, x), std::min(drawn.Top, y), std::max(drawn.Right, x + 1),
+                        std::max(drawn.Bottom, y + 1)};
+    EXPECT_EQ(want, drawn) << "arrow " << a;
+    // The tip: a single pixel in the column it points to.
+    const Integer tipX = left ? drawn.Left : drawn.Right - 1;
+    Integer tip = 0;
+    for (Integer y = drawn.Top; y < drawn.Bottom; ++y) tip += (GetPixel(dc, tipX, y) & 0xFFFFFF) == ink ? 1 : 0;
+    EXPECT_EQ(1, tip) << "arrow " << a;
+  }
+}
+
+// The week-number column stands off the days by the same pair of lines as
+// the day names do: the first separator colour, then the second.
+TEST_F(cxCalendarTest, WeekNumbersStandOffTheDaysByThePairOfSeparatorLines) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  calendar->LookAndFeel()->SetNativeStyle(false);
+  calendar->SetColor(clBtnFace);
+  calendar->SetWeekNumbers(true);
+  calendar->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "calendar-week-numbers.png"));
+  TcxCustomLookAndFeelPainter* painter = calendar->LookAndFeel()->Painter();
+  const COLORREF first = ColorToRGB(painter->DefaultDateNavigatorSeparator1Color());
+  const COLORREF second = ColorToRGB(painter->DefaultDateNavigatorSeparator2Color());
+  ASSERT_NE(first, second);
+  ASSERT_NE(ColorToRGB(clBtnFace), second);
+  const TRect cell = calendar->GetDateCellRect(0, 2);
+  HDC dc = GetDC(calendar->Handle());
+  auto release = ScopeExit([&] { ReleaseDC(calendar->Handle(), dc); });
+  const Integer y = (cell.Top + cell.Bottom) / 2;
+  EXPECT_EQ(first, GetPixel(dc, cell.Left - 2, y) & 0xFFFFFF);
+  EXPECT_EQ(second, GetPixel(dc, cell.Left - 1, y) & 0xFFFFFF);
+  // Under the day names, the same two colours lie one above the other.
+  const Integer lineTop = calendar->ViewInfo().CalendarRect.Top + calendar->DaysOfWeekHeight() - 2;
+  EXPECT_EQ(first, GetPixel(dc, cell.Left + 2, lineTop) & 0xFFFFFF);
+  EXPECT_EQ(second, GetPixel(dc, cell.Left + 2, lineTop + 1) & 0xFFFFFF);
 }
 
 TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {

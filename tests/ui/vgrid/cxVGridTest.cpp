@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/Variants.h"
 #include "framework/ImgList.h"
@@ -376,6 +378,34 @@ TEST_F(VerticalGrid, RowValuesLiveInTheGridsRecord) {
   EXPECT_TRUE(VarIsNull(Codec->Properties()->Value()));
 }
 
+// A row's display text is its value shown by the editor properties its
+// handler gives for the record, then passed through OnGetDisplayText.
+TEST_F(VerticalGrid, TheDisplayTextUsesTheRecordsEditPropertiesThenTheHandler) {
+  BuildTree();
+  Codec->Properties()->SetValue(Variant(String(u"H.264")));
+  TcxTextEditProperties masked(nullptr);
+  masked.SetEchoMode(eemPassword);
+  std::vector<Integer> asked;
+  Codec->Properties()->SetOnGetEditProperties(
+      [&](TcxCustomEditorRowProperties* Sender, Integer ARecord, TcxCustomEditProperties*& AProperties) {
+        EXPECT_EQ(Sender, Codec->Properties());
+        asked.push_back(ARecord);
+        AProperties = &masked;
+      });
+  EXPECT_EQ(Codec->Properties()->GetDisplayText(0), u"*****");
+  EXPECT_EQ(asked, std::vector<Integer>{0});
+  Codec->Properties()->SetOnGetDisplayText([&](TcxCustomEditorRowProperties* Sender, Integer ARecord, String& AText) {
+    EXPECT_EQ(Sender, Codec->Properties());
+    AText = IntToStr(ARecord) + u":" + AText;
+  });
+  EXPECT_EQ(Codec->Properties()->GetDisplayText(0), u"0:*****");
+  // A handler that gives nothing leaves the row's own properties.
+  Codec->Properties()->SetOnGetEditProperties([](TcxCustomEditorRowProperties*, Integer, TcxCustomEditProperties*&) {});
+  EXPECT_EQ(Codec->Properties()->GetDisplayText(0), u"0:H.264");
+  Codec->Properties()->SetOnGetEditProperties(nullptr);
+  Codec->Properties()->SetOnGetDisplayText(nullptr);
+}
+
 TEST_F(VerticalGrid, RenamingTheGridRenamesTheRowsNamedAfterIt) {
   BuildTree();
   Rate->SetName(u"Grid1Row3");
@@ -584,6 +614,16 @@ class TCountingRow : public TcxEditorRow {
   Integer HeadersMade = 0;
   Integer ViewInfosMade = 0;
 };
+
+class TCountingMultiRow : public TcxMultiEditorRow {
+ public:
+  using TcxMultiEditorRow::TcxMultiEditorRow;
+  TcxCustomRowHeaderInfo* CreateHeaderInfo() override {
+    ++HeadersMade;
+    return TcxMultiEditorRow::CreateHeaderInfo();
+  }
+  Integer HeadersMade = 0;
+};
 }  // namespace
 
 TEST_F(VerticalGrid, EachRowKindMakesItsOwnPartsAndLayoutObjects) {
@@ -625,6 +665,15 @@ TEST_F(VerticalGrid, EachRowKindMakesItsOwnPartsAndLayoutObjects) {
   Grid->LayoutChanged();
   EXPECT_EQ(own->ViewInfosMade, 1);
   EXPECT_EQ(own->HeadersMade, 1);
+  // Also where the row is measured for its cells' heights before it is laid out.
+  Grid->OptionsView()->SetCellAutoHeight(true);
+  auto* ownMulti = new TCountingMultiRow(Form);
+  ownMulti->Properties()->Editors()->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  ownMulti->SetVerticalGrid(Grid);
+  Grid->Rows()->Add(ownMulti);
+  Grid->LayoutChanged();
+  ASSERT_NE(ownMulti->ViewInfo(), nullptr);
+  EXPECT_EQ(ownMulti->HeadersMade, 1);
 }
 
 // Editors that come and go while the grid is locked leave no value cell behind.
