@@ -373,13 +373,10 @@ Int64 TCustomFFmpeg::SeekInputStart(AVFormatContext* ic, const String& AFileName
   if (Fstart_time != 0) {
     // After a stop the open ends at its next step: no seek.
     int ret = AVERROR_EXIT;
-    if (!RestartReadWatch())
-      ;
-    else if (ic->iformat->read_seek2)
-      ret = FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp,
-                                      std::numeric_limits<Int64>::max(), 0);
-    else
-      ret = FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (RestartReadWatch())
+      ret = ic->iformat->read_seek2 ? FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp,
+                                                                std::numeric_limits<Int64>::max(), 0)
+                                    : FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (ret < 0 && Fverbose > 0)
       FFLog::FFLogger()->Log(this, llVerbose,
                              Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
