@@ -405,12 +405,17 @@ void TCustomFFmpeg::Resume() {
 }
 
 bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
-  const Integer timeout = FReadTimeout;
-  if (timeout <= 0) return false;
   const Int64 last = FLastRead;
-  if (last != std::numeric_limits<Int64>::max() && ClockMicroseconds() - last > Int64(timeout) * 1000) {
-    FFLog::FFLogger()->Log(this, llInfo,
-                           last == 0 ? u"connecting/reading/writing canceled" : u"connecting/reading/writing timeout");
+  if (last == std::numeric_limits<Int64>::max()) return false;
+  // A stop ends the call whatever the time-out: it is how the user ends a
+  // stalled open.
+  if (last == 0) {
+    FFLog::FFLogger()->Log(this, llInfo, u"connecting/reading/writing canceled");
+    return true;
+  }
+  const Integer timeout = FReadTimeout;
+  if (timeout > 0 && ClockMicroseconds() - last > Int64(timeout) * 1000) {
+    FFLog::FFLogger()->Log(this, llInfo, u"connecting/reading/writing timeout");
     return true;
   }
   return false;

@@ -623,9 +623,11 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // Starts the read time-out anew for the next read of an open; false when
   // a stop has already ended the open.
   bool RestartReadWatch();
+  // True, with the error kept, once a stop has ended the open.
+  bool OpenStopped(const String& AFileName);
   bool SelectInputProgram(AVFormatContext* ic);
   Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);
-  bool ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued);
+  int ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued, const String& AFileName);
   void AddInputStream(AVStream* st, unsigned i, const std::vector<TCodecTimeBase>& codecTimeBases);
   void ApplyDVDTitle(AVFormatContext* ic, Integer firstStream, const DVDInput::TDVDOpened& dvd);
   void AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO, std::vector<AVPacket*>& queued);

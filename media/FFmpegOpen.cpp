@@ -371,13 +371,12 @@ Int64 TCustomFFmpeg::SeekInputStart(AVFormatContext* ic, const String& AFileName
   Int64 timestamp = Fstart_time;
   if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
   if (Fstart_time != 0) {
-    FLastRead = ClockMicroseconds();
-    int ret;
-    if (ic->iformat->read_seek2)
-      ret = FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp,
-                                      std::numeric_limits<Int64>::max(), 0);
-    else
-      ret = FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    // After a stop the open ends at its next step: no seek.
+    int ret = AVERROR_EXIT;
+    if (RestartReadWatch())
+      ret = ic->iformat->read_seek2 ? FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp,
+                                                                std::numeric_limits<Int64>::max(), 0)
+                                    : FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (ret < 0 && Fverbose > 0)
       FFLog::FFLogger()->Log(this, llVerbose,
                              Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
@@ -562,6 +561,12 @@ bool TCustomFFmpeg::RestartReadWatch() {
   return false;
 }
 
+bool TCustomFFmpeg::OpenStopped(const String& AFileName) {
+  if (FLastRead != 0) return false;
+  FLastErrMsg = FFUtils::ErrorText(AFileName, AVERROR_EXIT);
+  return true;
+}
+
 // A file whose name says one kind and that the prober took for another may
 // have lost its first bytes: the reader of its kind, resynchronising past
 // them, then finds streams that the other leaves out (a transport stream's
@@ -626,8 +631,12 @@ bool TCustomFFmpeg::FindInputStreamInfo(AVFormatContext* ic, const String& AFile
   }
   if (Assigned(FOnBeforeFindStreamInfo)) FOnBeforeFindStreamInfo(this, ic);
 
-  FLastRead = ClockMicroseconds();
+  // A stop given since the last step ends the open before this read.
+  if (OpenStopped(AFileName)) return false;
+  RestartReadWatch();
   const int err = FFAPI::avformat_find_stream_info(ic, nullptr);
+  // An interrupted probe may still answer with the streams it has.
+  if (OpenStopped(AFileName)) return false;
   if (err < 0 && Fverbose >= 0) {
     FLastErrMsg = Format(u"%s: could not find codec parameters", {AFileName});
     FFLog::FFLogger()->Log(this, llVerbose, FLastErrMsg);
@@ -637,14 +646,19 @@ bool TCustomFFmpeg::FindInputStreamInfo(AVFormatContext* ic, const String& AFile
 }
 
 // Lists the file's streams, ends the watch on its reads and keeps in queued
-// the packets that probing read. False on a stream of no known kind, with
-// what this open listed undone and queued freed.
-bool TCustomFFmpeg::ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued) {
-  FLastRead = ClockMicroseconds();
+// the packets that probing read. AVERROR_EXIT where a stop ended the reads,
+// AVERROR_INVALIDDATA on a stream of no known kind, with what this open
+// listed undone and queued freed.
+int TCustomFFmpeg::ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued, const String& AFileName) {
   std::vector<TCodecTimeBase> codecTimeBases;
   // Only the note of a differing rate needs the codecs' rates, and learning
   // them decodes a picture: not for a note that nobody hears.
-  if (Fverbose >= 0 && FFLog::FFLogger()->Delivers(llInfo)) ProbeCodecRates(ic, codecTimeBases, queued);
+  if (RestartReadWatch() && Fverbose >= 0 && FFLog::FFLogger()->Delivers(llInfo))
+    ProbeCodecRates(ic, codecTimeBases, queued);
+  if (OpenStopped(AFileName)) {
+    for (AVPacket*& q : queued) FFAPI::av_packet_free(&q);
+    return AVERROR_EXIT;
+  }
   // A stream that the demuxer found while the packets were read has no
   // stated rate.
   codecTimeBases.resize(ic->nb_streams);
@@ -659,11 +673,11 @@ bool TCustomFFmpeg::ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>
       for (size_t k = firstStream; k < Finput_streams.size(); ++k) delete Finput_streams[k];
       Finput_streams.resize(firstStream);
       for (AVPacket*& q : queued) FFAPI::av_packet_free(&q);
-      return false;
+      return AVERROR_INVALIDDATA;
     }
     AddInputStream(st, i, codecTimeBases);
   }
-  return true;
+  return 0;
 }
 
 bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
@@ -686,9 +700,11 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   ic->interrupt_callback.callback = FFLoad::InterruptCallback;
   ic->interrupt_callback.opaque = nullptr;
 
+  // From here on a stop marks the watch for good: every later step of the
+  // open sees it, not only the read under way when it came.
   FLastRead = Idle;
   FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
-  FLastRead = ClockMicroseconds();
+  RestartReadWatch();
 
   const AnsiString name = LibraryName(AFileName);
   AVIOContext* customIO = nullptr;
@@ -719,10 +735,11 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   const Int64 timestamp = SeekInputStart(ic, AFileName);
   const Integer firstStream = static_cast<Integer>(Finput_streams.size());
   std::vector<AVPacket*> queued;
-  if (!ListInputStreams(ic, queued)) {
+  if (const int listed = ListInputStreams(ic, queued, AFileName); listed < 0) {
     closeInput();
     // The codec names given for this input must not carry over to the next.
     InputOpenCleanup();
+    if (listed == AVERROR_EXIT) return false;
     Fail(u"invalid codec_type");
   }
 
@@ -861,8 +878,9 @@ bool TCustomFFmpeg::OpenOutputIO(AVFormatContext* oc, const AnsiString& name, co
   const bool existed = AHandle < 0 && ::stat(name.c_str(), &st) == 0;
   FLastRead = Idle;
   FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
-  FLastRead = ClockMicroseconds();
-  if (AHandle >= 0) {
+  if (!RestartReadWatch()) {
+    err = AVERROR_EXIT;
+  } else if (AHandle >= 0) {
     // The caller's file, created in one step with its name: opening the
     // name again could reach another file put there since.
     oc->pb = UnicodeProtocol::HandleIO(::fcntl(AHandle, F_DUPFD_CLOEXEC, 0), err);

@@ -232,7 +232,11 @@ TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
   c.Stop(false);  // no thread: cancels the pending open
   EXPECT_TRUE(c.CheckIOTimeout(nullptr));
   EXPECT_EQ(rec.Last().Text, u"connecting/reading/writing canceled");
+  // The stop ends it without a time-out too; a watch without one never ends.
   c.SetReadTimeout(0);
+  EXPECT_TRUE(c.CheckIOTimeout(nullptr));
+  c.BeginGuardedIO();
+  qvClock::Advance(1000000000);
   EXPECT_FALSE(c.CheckIOTimeout(nullptr));
 }
 

@@ -325,4 +325,54 @@ TEST_F(NamedSourceTest, EveryReadOfTheSecondLookEndsOnTheTimeoutAndOnStop) {
   }
 }
 
+// A source that sends its first 8 KiB and then stalls: the open's first step
+// takes them, and the probe that follows waits for more. A stop given after
+// the first step ends the probe too, and a stop ends the open whatever the
+// read time-out, none included.
+TEST_F(NamedSourceTest, AStopEndsEveryLaterStepOfTheOpenWhateverTheTimeout) {
+  const std::string& whole = Bytes("ts h264");
+  const struct {
+    const char* Name;
+    Integer Timeout;
+    // Given between the first step and the probe, on the opening thread;
+    // else from another thread once the probe is under way.
+    bool Between;
+  } cases[] = {
+      {"a stop between the steps", 1000, true},
+      {"a stop between the steps, no time-out", 0, true},
+      {"a stop during the probe, no time-out", 0, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Log.Clear();
+    TStallingSource source(whole.substr(0, 8192), 0);
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(source.Port) + "/clip.ts";
+    TCustomFFmpeg c(4);
+    c.SetReadTimeout(k.Timeout);
+    std::atomic<bool> probing{false}, over{false};
+    const auto t0 = std::chrono::steady_clock::now();
+    c.FOnBeforeFindStreamInfo = [&](TObject*, void*) {
+      if (k.Between) c.Stop(false);
+      probing = true;
+    };
+    std::thread ender([&] {
+      if (k.Between) return;
+      while (!probing && !over) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!over) c.Stop(false);
+    });
+    const bool opened = c.OpenInputFile(W(url));
+    const auto took = std::chrono::steady_clock::now() - t0;
+    over = true;
+    ender.join();
+    EXPECT_TRUE(probing);
+    EXPECT_FALSE(opened);
+    EXPECT_LT(took, std::chrono::seconds(8));
+    EXPECT_EQ(S(c.LastErrMsg()), url + ": Immediate exit requested");
+    EXPECT_EQ(c.nb_input_files(), 0);
+    if (!k.Between) {
+      EXPECT_TRUE(LoggedText(Log, u"connecting/reading/writing canceled"));
+    }
+  }
+}
+
 }  // namespace

@@ -171,17 +171,25 @@ TEST_F(PreviewTest, SwitchingPreviewOnAndOffWhileATaskRunsNeverHangs) {
   ASSERT_TRUE(e.SetOutputFile(0, W(temp.Path().string() + "/out.avi"))) << S(e.LastErrMsg());
   e.GetFFmpegs(0)->PreviewInterval = 0;
   e.Start(1);
-  int windows = 0;
+  // The preview stays on until its window has come: a frame encoded while it
+  // is off draws none, and one switched off right after the first drawing
+  // takes the window away at once, so switching from the start would make
+  // the window's coming depend on the pace of the conversion. While it is on,
+  // every frame waits for the main thread to draw it, so the first one brings
+  // the window before the run can end. The window is counted after each
+  // serving of the conversion's calls, where it is drawn.
+  bool shown = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (int i = 0; !done; ++i) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run hangs";
-    e.SetPreview(i % 8 < 5);
-    windows = std::max(windows, Screen->CustomFormCount());
+    if (shown) e.SetPreview(i % 8 < 5);
     Application->ProcessMessages();
+    shown = shown || Screen->CustomFormCount() > 0;
     CheckSynchronize(3);
+    shown = shown || Screen->CustomFormCount() > 0;
   }
   EXPECT_TRUE(finished);
-  EXPECT_GE(windows, 1);
+  EXPECT_TRUE(shown);
   e.ClearTasks();
   EXPECT_EQ(Screen->CustomFormCount(), 0);
 }
