@@ -742,6 +742,10 @@ void TcxCustomMemo::AdjustInnerEditPosition() {
   IcxInnerTextEdit* inner = InnerTextEdit();
   if (!inner || FInnerEditPositionAdjusting) return;
   TValueScope<bool> guard(FInnerEditPositionAdjusting, true);
+  // The platform's multi-line edit has no inner frame of its own (the
+  // border styles are taken off and its margins are 0), so it covers the
+  // client area exactly: grown beyond it, the first line and the first
+  // column would be cut by the border the editor draws.
   const TRect r = ViewInfo()->ClientRect;
   TWinControl* control = inner->GetControl();
   if (control->BoundsRect() != r) control->SetBoundsRect(r);

@@ -356,4 +356,33 @@ TEST_F(cxMemoTest, AWrappedMemoWithItsScrollBarIsDrawn) {
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "memo-wrapped.png"));
 }
 
+// The native multi-line edit lays its text out from its own top-left
+// corner, so the inner memo covers the client area exactly: the first line
+// shows whole inside the border the editor draws, not cut at its top.
+TEST_F(cxMemoTest, TheFirstLineShowsWholeInsideTheBorder) {
+  TcxMemo* memo = NewMemo(10, 10);
+  memo->Lines()->Add(u"WWW");
+  ClickInto(memo);
+  const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, surface);
+  const TRect client = memo->ViewInfo()->ClientRect;
+  const TPoint origin = memo->ClientToScreen(TPoint{0, 0});
+  Integer inside = 0, outside = 0, top = 999;
+  for (Integer y = 0; y < 24; ++y)
+    for (Integer x = 0; x < 40; ++x) {
+      const Integer sx = origin.X + x - surface->Rect.Left, sy = origin.Y + y - surface->Rect.Top;
+      const uint32_t p = surface->Pixels[size_t(sy) * size_t(surface->Rect.Width()) + size_t(sx)];
+      if (((p >> 16) & 0xFF) >= 0x60 || ((p >> 8) & 0xFF) >= 0x60 || (p & 0xFF) >= 0x60) continue;
+      const bool in = x >= client.Left && x < client.Right && y >= client.Top && y < client.Bottom;
+      ++(in ? inside : outside);
+      top = std::min(top, y);
+    }
+  EXPECT_GT(inside, 10) << "the text is drawn";
+  EXPECT_EQ(0, outside) << "no text on or outside the border";
+  // A glyph cell starts with the font's leading: ink right at the client
+  // area's top edge is a line cut off above it.
+  EXPECT_GT(top, client.Top);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "memo-first-line.png"));
+}
+
 }  // namespace
