@@ -311,8 +311,12 @@ struct TPlayerPrivate {
   // ends the thread of the old stream; tests meet the switch there.
   std::function<void()> OnStreamClosing;
   // Called by the thread that ended a seek, right after it let the seek's
-  // waits go; tests hold that thread there to see what a wait promises.
-  std::function<void()> OnSeekEnded;
+  // waits go, with that seek's SeekSerial; tests hold that thread there to
+  // see what a wait promises. The call can come late, after the host saw
+  // the seek over and asked the next: the serial tells whose end it is.
+  std::function<void(Cardinal)> OnSeekEnded;
+  // Counts the seeks asked; under the ring's lock, where they are ended.
+  std::atomic<Cardinal> SeekSerial{0};
   // The type (an AVMediaType) of the stream whose thread a switch is ending
   // under the session lock, AVMEDIA_TYPE_UNKNOWN when none.
   std::atomic<Integer> ClosingStream{AVMEDIA_TYPE_UNKNOWN};

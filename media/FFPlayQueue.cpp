@@ -240,6 +240,7 @@ bool StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags) {
   // fall between the mark and the request and take this one's mark.
   if (is->pictq_mutex) p.SDL.SDL_LockMutex(is->pictq_mutex);
   p.Seeking = true;
+  ++p.SeekSerial;
   is->seek_paused = is->paused.load();
   is->seek_pos = pos;
   is->seek_rel = rel;

@@ -86,10 +86,11 @@ void CarryOutSeek(TVideoState* is) {
   is->seek_done = 1;
   const bool ended = !is->video_st || ret < 0 || is->video_ended;
   if (ended) p.Seeking = false;
+  const Cardinal serial = p.SeekSerial;
   p.SeekEvent.SetEvent();
   if (is->video_st && ret < 0) p.PictEvent.SetEvent();
   p.SDL.SDL_UnlockMutex(is->pictq_mutex);
-  if (ended && p.OnSeekEnded) p.OnSeekEnded();
+  if (ended && p.OnSeekEnded) p.OnSeekEnded(serial);
 }
 
 // The reader has reached the end, or failed: a seek whose pictures are still
@@ -102,9 +103,10 @@ void ReaderEndsPictures(TVideoState* is, bool AForGood) {
   if (AForGood) {
     p.SDL.SDL_LockMutex(is->pictq_mutex);
     const bool ended = !is->seek_req && p.Seeking.exchange(false);
+    const Cardinal serial = p.SeekSerial;
     p.PictEvent.SetEvent();
     p.SDL.SDL_UnlockMutex(is->pictq_mutex);
-    if (ended && p.OnSeekEnded) p.OnSeekEnded();
+    if (ended && p.OnSeekEnded) p.OnSeekEnded(serial);
   } else if (!p.Seeking || is->video_ended) {
     p.PictEvent.SetEvent();
   }
@@ -387,10 +389,11 @@ int SDLCALL ReadThread(void* arg) {
           p.SDL.SDL_LockMutex(is->pictq_mutex);
           is->seek_req = 0;
           p.Seeking = false;
+          const Cardinal serial = p.SeekSerial;
           p.SeekEvent.SetEvent();
           if (is->video_st) p.PictEvent.SetEvent();
           p.SDL.SDL_UnlockMutex(is->pictq_mutex);
-          if (p.OnSeekEnded) p.OnSeekEnded();
+          if (p.OnSeekEnded) p.OnSeekEnded(serial);
         }
         Sleep(10);
       }

@@ -531,22 +531,25 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
   // The first picture of a new position ends its seek: the mark goes before
   // the event that a wait for the seek waits for.
   const bool ended = !is->seek_req && p.Seeking.exchange(false);
+  const Cardinal serial = p.SeekSerial;
   p.PictEvent.SetEvent();
   lock.Unlock();
-  if (ended && p.OnSeekEnded) p.OnSeekEnded();
+  if (ended && p.OnSeekEnded) p.OnSeekEnded(serial);
   return 0;
 }
 
 bool EndPictureSeek(TVideoState* is) {
   TPlayerPrivate& p = is->Owner->Priv();
   bool ended;
+  Cardinal serial;
   {
     TSDLLock lock(p.SDL, is->pictq_mutex);
     // A flush not yet taken belongs to a seek whose pictures are to come.
     ended = is->seek_flushed && !is->seek_req && p.Seeking.exchange(false);
+    serial = p.SeekSerial;
     if (ended) p.PictEvent.SetEvent();
   }
-  if (ended && p.OnSeekEnded) p.OnSeekEnded();
+  if (ended && p.OnSeekEnded) p.OnSeekEnded(serial);
   return ended;
 }
 

@@ -1768,12 +1768,17 @@ TEST_F(PlayerTest, AnInputErrorMarkEndsTheReadingOnlyWhenChecked) {
 
 // Holds the thread that ends a seek right after it let the seek's waits go,
 // until the host has looked: a mark cleared after the events would be seen
-// set every time, not by chance.
+// set every time, not by chance. Made before the player opens: the hook is
+// not swapped under the session's threads.
 class TSeekEndHold {
  public:
   explicit TSeekEndHold(TCustomPlayer& APlayer) : FPlayer(APlayer) {
-    FPlayer.Priv().OnSeekEnded = [this] {
+    FPlayer.Priv().OnSeekEnded = [this](Cardinal ASerial) {
       std::unique_lock lock(FMutex);
+      // The end of a seek asked before the round can come late, once the
+      // host saw it over and armed the round: holding it would hold the
+      // thread the round's seek needs.
+      if (ASerial <= FAskedBefore) return;
       // Only the first end of a round is held, until the round is let go.
       if (++FHeld > 1) return;
       const int round = FArmed;
@@ -1786,11 +1791,12 @@ class TSeekEndHold {
   }
   TSeekEndHold(const TSeekEndHold&) = delete;
   TSeekEndHold& operator=(const TSeekEndHold&) = delete;
-  // Makes the next end wait again.
+  // Makes the end of the next seek asked wait again.
   void Arm() {
     std::lock_guard lock(FMutex);
     ++FArmed;
     FHeld = 0;
+    FAskedBefore = FPlayer.Priv().SeekSerial;
   }
   void Release() {
     {
@@ -1809,6 +1815,7 @@ class TSeekEndHold {
   std::mutex FMutex;
   std::condition_variable FCond;
   int FArmed = 0, FReleased = 0, FHeld = 0;
+  Cardinal FAskedBefore = 0;
 };
 
 // A seek that fails every way is told with the file's name, in the log only,
@@ -1819,6 +1826,7 @@ TEST_F(PlayerTest, ASeekThatFailsIsToldAndEndsAfterTryingBothWays) {
   const String failed = UTF8ToString(clip) + u": error while seeking";
   TInputFaults input;
   auto player = NewPlayer();
+  TSeekEndHold hold(*player);
   // Opened paused: the clip stays where it is whatever the seeks do.
   ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
   input.FailSeeks(true);
@@ -1833,7 +1841,6 @@ TEST_F(PlayerTest, ASeekThatFailsIsToldAndEndsAfterTryingBothWays) {
               {"back by a delta", TSeekFlags(), -0.5, AVSEEK_FLAG_BACKWARD, 0},
               {"on by a delta", TSeekFlags(), 0.5, 0, AVSEEK_FLAG_BACKWARD}};
   long told = 0;
-  TSeekEndHold hold(*player);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Case);
     input.ClearSeeks();
@@ -1902,6 +1909,7 @@ TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
     SCOPED_TRACE(row.Case);
     TInputFaults input;
     auto player = NewPlayer();
+    TSeekEndHold hold(*player);
     ASSERT_TRUE(player->Open(UTF8ToString(row.Clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
     if (row.FailReads) {
       // Reading ends on an error after the first seek takes the reading back.
@@ -1910,7 +1918,6 @@ TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
       ASSERT_TRUE(WaitUntil([&] { return input.FailedReads() == 1; }));
     }
     input.FailSeeks(row.FailSeeks);
-    TSeekEndHold hold(*player);
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(round);
       hold.Arm();
