@@ -313,11 +313,14 @@ TzqGPImage::TzqGPImage(TStream* AStream) : TzqGPImage() {
 
 TzqGPImage::~TzqGPImage() { FreeImage(); }
 
+// The alpha answer goes with the picture it was read from: a picture set
+// quietly (from a bitmap) sends no change that would clear it.
 void TzqGPImage::FreeImage() {
   if (FHandle) gp::GdipDisposeImage(FHandle);
   FHandle = nullptr;
   FImageData->Clear();
   FImageDataFormat = zqImageUnknown;
+  FIsAlphaUsedAssigned = false;
 }
 
 void TzqGPImage::ReadFormat() {

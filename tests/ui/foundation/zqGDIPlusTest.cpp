@@ -286,6 +286,25 @@ TEST_F(zqGDIPlus, ImagesCompareCloneAndKeepTheirSize) {
   EXPECT_EQ(px, (TRGBColors{0xFF102030, 0xFF405060}));
 }
 
+// A new picture set quietly (from a bitmap) answers for its own alpha, not
+// for the picture it replaced.
+TEST_F(zqGDIPlus, AlphaUseFollowsAPictureSetFromABitmap) {
+  TzqGPImage image(1, 1, {0x80800000}, true);
+  ASSERT_TRUE(image.IsAlphaUsed());
+  int changes = 0;
+  image.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  TcxBitmap32 opaque(1, 1);
+  opaque.SetBitmapColors({0xFF102030});
+  image.Assign(&opaque);
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(image.IsAlphaUsed());
+  EXPECT_FALSE(image.Transparent());
+  TcxBitmap32 seeThrough(1, 1);
+  seeThrough.SetBitmapColors({0x40102030});
+  image.SetBitmap(&seeThrough);
+  EXPECT_TRUE(image.IsAlphaUsed());
+}
+
 // Another program pasting the picture takes the clipboard's PNG: the
 // picture as it shows on white, its transparent parts white, not black.
 TEST_F(zqGDIPlus, ClipboardBitmapIsDrawnOntoWhite) {
