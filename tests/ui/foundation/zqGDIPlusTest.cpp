@@ -305,6 +305,25 @@ TEST_F(zqGDIPlus, AlphaUseFollowsAPictureSetFromABitmap) {
   EXPECT_TRUE(image.IsAlphaUsed());
 }
 
+// Made from a stream an image is new, as one made from pixels; loading a
+// stream into an image is a change.
+TEST_F(zqGDIPlus, AnImageMadeFromAStreamIsNotModified) {
+  TzqPNGImage source(2, 1, {kRed, kBlue}, true);
+  TMemoryStream png;
+  source.SaveToStream(&png);
+  png.SetPosition(0);
+  TzqGPImage made(&png);
+  EXPECT_EQ(made.Width(), 2);
+  EXPECT_FALSE(made.Modified());
+  TzqGPImage loaded;
+  int changes = 0;
+  loaded.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  png.SetPosition(0);
+  loaded.LoadFromStream(&png);
+  EXPECT_TRUE(loaded.Compare(&made));
+  EXPECT_EQ(changes, 1);
+}
+
 // Another program pasting the picture takes the clipboard's PNG: the
 // picture as it shows on white, its transparent parts white, not black.
 TEST_F(zqGDIPlus, ClipboardBitmapIsDrawnOntoWhite) {
