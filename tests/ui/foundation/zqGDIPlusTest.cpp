@@ -392,6 +392,34 @@ TEST_F(zqGDIPlus, PaintCanvasNestsAndFillsThroughTheDC) {
   EXPECT_EQ(px[3] & 0xFFFFFF, 0x0000FFu);
 }
 
+// A device that takes no alpha output is drawn through an off-screen copy
+// of the target part: what lies under the drawing shows through it, and
+// nothing outside the part is touched.
+TEST_F(zqGDIPlus, AShallowDeviceIsDrawnThroughAnOffscreenCopy) {
+  auto restore = ScopeExit([] { qvGdi::SetScreenBitsPerPixel(0); });
+  TcxBitmap32 target(6, 3, true);
+  HDC dc = target.Canvas()->Handle();
+  zqGDIPlusClasses::FillRectWithAlpha(dc, {0, 0, 6, 3}, clBlue, 255);
+  qvGdi::SetScreenBitsPerPixel(16);
+  zqGDIPlusClasses::FillRectWithAlpha(dc, {2, 1, 5, 3}, clRed, 128);
+  TzqGPPaintCanvas* shared = zqGDIPlusClasses::GetSharedPaintCanvas();
+  EXPECT_EQ(shared->Counter(), 0);
+  qvGdi::SetScreenBitsPerPixel(0);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(target.Handle(), px, true);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const uint32_t p = px[size_t(y) * 6 + size_t(x)] & 0xFFFFFF;
+      if (x >= 2 && x < 5 && y >= 1) {
+        EXPECT_NEAR(int(p >> 16), 128, 2);  // red over blue, half each
+        EXPECT_NEAR(int(p & 0xFF), 127, 2);
+      } else {
+        EXPECT_EQ(p, 0x0000FFu);
+      }
+    }
+}
+
 TEST(zqGDIPlusUnit, PicturesLoadPngThroughItOnlyWithTheLibrary) {
   qvTest::TTempDir dir;
   const String file = dir.File("p.png");
