@@ -306,18 +306,19 @@ TzqGPImage::TzqGPImage(Integer AWidth, Integer AHeight, const TRGBColors& ABits,
   LoadBits(AWidth, AHeight, ABits, AHasAlpha);
 }
 
-TzqGPImage::TzqGPImage(TStream* AStream) : TzqGPImage() {
-  // Made quietly: nobody listens yet.
-  LoadFromStream(AStream);
-}
+// Made quietly, as from a bitmap or pixels: a new image is not modified.
+TzqGPImage::TzqGPImage(TStream* AStream) : TzqGPImage() { LoadStream(AStream); }
 
 TzqGPImage::~TzqGPImage() { FreeImage(); }
 
+// The alpha answer goes with the picture it was read from: a picture set
+// quietly (from a bitmap) sends no change that would clear it.
 void TzqGPImage::FreeImage() {
   if (FHandle) gp::GdipDisposeImage(FHandle);
   FHandle = nullptr;
   FImageData->Clear();
   FImageDataFormat = zqImageUnknown;
+  FIsAlphaUsedAssigned = false;
 }
 
 void TzqGPImage::ReadFormat() {
@@ -361,6 +362,11 @@ bool TzqGPImage::SetBitmapQuiet(TBitmap* ABitmap) {
 void TzqGPImage::SetBitmap(TBitmap* ABitmap) { SetBitmapQuiet(ABitmap); }
 
 void TzqGPImage::LoadFromStream(TStream* Stream) {
+  LoadStream(Stream);
+  Changed(this);
+}
+
+void TzqGPImage::LoadStream(TStream* Stream) {
   FreeImage();
   const Int64 left = Stream->Size() - Stream->Position();
   if (left > 0) {
@@ -377,7 +383,6 @@ void TzqGPImage::LoadFromStream(TStream* Stream) {
     FHandle = image;
   }
   ReadFormat();
-  Changed(this);
 }
 
 void TzqGPImage::LoadFromResource(HMODULE AInstance, const String& AResName, const char16_t* AResType) {

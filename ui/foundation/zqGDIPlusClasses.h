@@ -198,6 +198,7 @@ class TzqGPImage : public TGraphic {
   void ReadFormat();
   void LoadBits(Integer AWidth, Integer AHeight, const TRGBColors& ABits, bool AHasAlpha);
   bool SetBitmapQuiet(TBitmap* ABitmap);
+  void LoadStream(TStream* AStream);
 
   GpImage* FHandle = nullptr;
   std::unique_ptr<TzqGPImageData> FImageData;

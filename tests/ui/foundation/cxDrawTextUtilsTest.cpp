@@ -159,6 +159,43 @@ TEST_F(DrawTextUtils, PositionTextRows) {
   }
 }
 
+// Rows wider and taller than the rectangle start left of and above it,
+// unless the flags keep them inside.
+TEST_F(DrawTextUtils, RowsKeptFromPassingTheLeftAndTopEdges) {
+  TTestCanvas canvas(10, 10);
+  TcxTextRows rows;
+  rows.Row(0).TextExtents = TSize{120, 10};
+  rows.Row(1).TextExtents = TSize{120, 10};
+  struct {
+    Cardinal Flags;
+    int X, Y;
+  } cases[] = {{CXTO_CENTER_HORIZONTALLY | CXTO_CENTER_VERTICALLY, -5, 3},
+               {CXTO_RIGHT | CXTO_BOTTOM, -15, 0},
+               {CXTO_RIGHT | CXTO_BOTTOM | CXTO_PREVENT_LEFT_EXCEED | CXTO_PREVENT_TOP_EXCEED, 5, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Flags);
+    TcxTextParams p;
+    FillTextParamsForDC(canvas.DC, c.Flags, p);
+    p.RowHeight = p.FullRowHeight = 10;
+    PositionTextRows(canvas.DC, TRect{5, 5, 105, 20}, p, rows, 2);
+    EXPECT_EQ(c.X, rows.Row(0).TextOriginX);
+    EXPECT_EQ(c.Y, rows.Row(0).TextOriginY);
+  }
+}
+
+TEST_F(DrawTextUtils, IndentsShrinkTheLayoutAndComeOffAgain) {
+  TTestCanvas canvas(10, 10);
+  TcxTextParams p;
+  FillTextParamsForDC(canvas.DC, CXTO_AUTOINDENTS, p);
+  ASSERT_EQ(1, p.OnePixel);
+  const TRect r{10, 10, 110, 60};
+  const TRect inner = ApplyTextIndents(r, p, 3, 4);
+  EXPECT_EQ((TRect{15, 12, 104, 58}), inner);
+  EXPECT_EQ(r, RemoveTextIndents(inner, p, 3, 4));
+  FillTextParamsForDC(canvas.DC, 0, p);
+  EXPECT_EQ((TRect{13, 10, 106, 60}), ApplyTextIndents(r, p, 3, 4));
+}
+
 TEST_F(DrawTextUtils, ParamsFollowTheFlagsAndTheFont) {
   TTestCanvas canvas(10, 10);
   HFONT font = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");

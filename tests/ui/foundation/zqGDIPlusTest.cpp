@@ -286,6 +286,44 @@ TEST_F(zqGDIPlus, ImagesCompareCloneAndKeepTheirSize) {
   EXPECT_EQ(px, (TRGBColors{0xFF102030, 0xFF405060}));
 }
 
+// A new picture set quietly (from a bitmap) answers for its own alpha, not
+// for the picture it replaced.
+TEST_F(zqGDIPlus, AlphaUseFollowsAPictureSetFromABitmap) {
+  TzqGPImage image(1, 1, {0x80800000}, true);
+  ASSERT_TRUE(image.IsAlphaUsed());
+  int changes = 0;
+  image.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  TcxBitmap32 opaque(1, 1);
+  opaque.SetBitmapColors({0xFF102030});
+  image.Assign(&opaque);
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(image.IsAlphaUsed());
+  EXPECT_FALSE(image.Transparent());
+  TcxBitmap32 seeThrough(1, 1);
+  seeThrough.SetBitmapColors({0x40102030});
+  image.SetBitmap(&seeThrough);
+  EXPECT_TRUE(image.IsAlphaUsed());
+}
+
+// Made from a stream an image is new, as one made from pixels; loading a
+// stream into an image is a change.
+TEST_F(zqGDIPlus, AnImageMadeFromAStreamIsNotModified) {
+  TzqPNGImage source(2, 1, {kRed, kBlue}, true);
+  TMemoryStream png;
+  source.SaveToStream(&png);
+  png.SetPosition(0);
+  TzqGPImage made(&png);
+  EXPECT_EQ(made.Width(), 2);
+  EXPECT_FALSE(made.Modified());
+  TzqGPImage loaded;
+  int changes = 0;
+  loaded.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  png.SetPosition(0);
+  loaded.LoadFromStream(&png);
+  EXPECT_TRUE(loaded.Compare(&made));
+  EXPECT_EQ(changes, 1);
+}
+
 // Another program pasting the picture takes the clipboard's PNG: the
 // picture as it shows on white, its transparent parts white, not black.
 TEST_F(zqGDIPlus, ClipboardBitmapIsDrawnOntoWhite) {
@@ -352,6 +390,34 @@ TEST_F(zqGDIPlus, PaintCanvasNestsAndFillsThroughTheDC) {
   zqCore::ReadBitmapPixels(target.Handle(), px, true);
   EXPECT_EQ(px[0] & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(px[3] & 0xFFFFFF, 0x0000FFu);
+}
+
+// A device that takes no alpha output is drawn through an off-screen copy
+// of the target part: what lies under the drawing shows through it, and
+// nothing outside the part is touched.
+TEST_F(zqGDIPlus, AShallowDeviceIsDrawnThroughAnOffscreenCopy) {
+  auto restore = ScopeExit([] { qvGdi::SetScreenBitsPerPixel(0); });
+  TcxBitmap32 target(6, 3, true);
+  HDC dc = target.Canvas()->Handle();
+  zqGDIPlusClasses::FillRectWithAlpha(dc, {0, 0, 6, 3}, clBlue, 255);
+  qvGdi::SetScreenBitsPerPixel(16);
+  zqGDIPlusClasses::FillRectWithAlpha(dc, {2, 1, 5, 3}, clRed, 128);
+  TzqGPPaintCanvas* shared = zqGDIPlusClasses::GetSharedPaintCanvas();
+  EXPECT_EQ(shared->Counter(), 0);
+  qvGdi::SetScreenBitsPerPixel(0);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(target.Handle(), px, true);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const uint32_t p = px[size_t(y) * 6 + size_t(x)] & 0xFFFFFF;
+      if (x >= 2 && x < 5 && y >= 1) {
+        EXPECT_NEAR(int(p >> 16), 128, 2);  // red over blue, half each
+        EXPECT_NEAR(int(p & 0xFF), 127, 2);
+      } else {
+        EXPECT_EQ(p, 0x0000FFu);
+      }
+    }
 }
 
 TEST(zqGDIPlusUnit, PicturesLoadPngThroughItOnlyWithTheLibrary) {
