@@ -337,6 +337,7 @@ TEST(cxCanvasShapes, DefaultColourKeepsTheBrushAndTheTextColour) {
   h.Cx.FillRect({0, 0, 4, 3}, params);
   EXPECT_EQ(h.Map(Colors()), Rows({"bbbb", "bbbb", "bbbb"}));
   h.Cx.SetParams(params);
+  cxGraphics::SetCanvasViewParams(&h.Cx, params);
   EXPECT_EQ(h.Cx.Brush()->Color(), clBlue);
   EXPECT_EQ(h.Cx.Font()->Color(), clRed);
 }
