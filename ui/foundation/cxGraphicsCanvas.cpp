@@ -396,7 +396,10 @@ void TcxCanvas::Pie(const TRect& R, Integer AStartAngle, Integer ASweepAngle) {
   Pie(R, p1, p2);
 }
 
-void TcxCanvas::SetBrushColor(TColor Value) { Brush()->SetColor(Value); }
+// clDefault keeps the brush as it is: given to the brush, it would paint black.
+void TcxCanvas::SetBrushColor(TColor Value) {
+  if (Value != clDefault) Brush()->SetColor(Value);
+}
 
 Integer TcxCanvas::FontHeight(TFont* AFont) {
   SetFont(AFont);
@@ -422,7 +425,7 @@ void TcxCanvas::GetParams(TcxViewParams& AParams) const {
 void TcxCanvas::SetParams(const TcxViewParams& AParams) {
   SetBrushColor(AParams.Color);
   if (AParams.Font) SetFont(AParams.Font);
-  Font()->SetColor(AParams.TextColor);
+  if (AParams.TextColor != clDefault) Font()->SetColor(AParams.TextColor);
 }
 
 void TcxCanvas::DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor) {

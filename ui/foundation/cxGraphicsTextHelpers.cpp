@@ -143,8 +143,8 @@ bool OutputTextAt(HDC ADC, const String& AText, const TPoint& APoint, Integer AC
 
 void SetCanvasViewParams(TcxCanvas* ACanvas, const TcxViewParams& AParams) {
   if (AParams.Font) ACanvas->SetFont(AParams.Font);
-  ACanvas->Font()->SetColor(AParams.TextColor);
-  ACanvas->Brush()->SetColor(AParams.Color);
+  if (AParams.TextColor != clDefault) ACanvas->Font()->SetColor(AParams.TextColor);
+  ACanvas->SetBrushColor(AParams.Color);
 }
 
 void InvalidateWindowRect(HWND AHandle, const TRect& ARect, bool AEraseBackground) {

@@ -319,6 +319,29 @@ TEST(cxCanvasShapes, RegionsFillAndFrameUnlessTheColourIsNone) {
   EXPECT_EQ(g.Map(Colors()), Rows({"......", ".####.", ".####.", ".####.", "......"}));
 }
 
+TEST(cxCanvasShapes, DefaultColourKeepsTheBrushAndTheTextColour) {
+  TcxRegion region(1, 1, 5, 4);
+  TCanvasFixture f(6, 5);
+  f.Cx.Brush()->SetColor(clRed);
+  f.Cx.FillRegion(&region);
+  EXPECT_EQ(f.Map(Colors()), Rows({"......", ".rrrr.", ".rrrr.", ".rrrr.", "......"}));
+  TCanvasFixture g(6, 5);
+  g.Cx.Brush()->SetColor(clBlue);
+  g.Cx.FrameRegion(&region);
+  EXPECT_EQ(g.Map(Colors()), Rows({"......", ".bbbb.", ".b..b.", ".bbbb.", "......"}));
+
+  TCanvasFixture h(4, 3);
+  h.Cx.Brush()->SetColor(clBlue);
+  h.Cx.Font()->SetColor(clRed);
+  TcxViewParams params;  // Color and TextColor clDefault
+  h.Cx.FillRect({0, 0, 4, 3}, params);
+  EXPECT_EQ(h.Map(Colors()), Rows({"bbbb", "bbbb", "bbbb"}));
+  h.Cx.SetParams(params);
+  cxGraphics::SetCanvasViewParams(&h.Cx, params);
+  EXPECT_EQ(h.Cx.Brush()->Color(), clBlue);
+  EXPECT_EQ(h.Cx.Font()->Color(), clRed);
+}
+
 TEST(cxCanvasText, FontHeightAndAngle) {
   TCanvasFixture f(2, 2);
   TFont font;

@@ -48,6 +48,13 @@ class TRecordingSheet : public TcxCustomStyleSheet {
   TcxCustomStyles* CreateStyles() override { return new TcxStyles(this); }
 };
 
+// A form made from TStylesForm, as an inherited form is.
+class TDerivedStylesForm : public TStylesForm {
+  QV_CLASS(TDerivedStylesForm, TStylesForm)
+ public:
+  TDerivedStylesForm() = default;
+};
+
 class TListener : public IcxStyleChangeListener {
  public:
   int Changed = 0, Destroying = 0;
@@ -62,6 +69,7 @@ class TListener : public IcxStyleChangeListener {
 
 QV_CLASS_IMPL(TStylesForm, TComponent)
 QV_CLASS_IMPL(TRecordingSheet, TcxCustomStyleSheet)
+QV_CLASS_IMPL(TDerivedStylesForm, TStylesForm)
 
 namespace {
 
@@ -118,6 +126,45 @@ TEST_F(Styles, AssignedValuesFollowTheSetters) {
   delete s;
   EXPECT_EQ(1, listener.Destroying);
   EXPECT_EQ(0, Repository->Count());
+}
+
+TEST_F(Styles, AssignTakesTheValuesAndTheirFlagsAndScalingScalesTheFont) {
+  TcxStyle* source = NewStyle(u"Source");
+  source->SetColor(clLime);
+  source->Font()->SetHeight(-20);
+  source->SetAssignedValues({svColor});  // the font is there but not assigned
+  TcxStyle* target = NewStyle(u"Target");
+  target->SetTextColor(clRed);
+  target->Assign(source);
+  EXPECT_EQ(clLime, target->Color());
+  EXPECT_EQ(clDefault, target->TextColor());
+  EXPECT_EQ(-20, target->Font()->Height());
+  EXPECT_EQ(TcxStyleValues{svColor}, target->AssignedValues());
+  target->ApplyScale(3, 2);
+  EXPECT_EQ(-30, target->Font()->Height());
+
+  TBitmap picture;
+  picture.SetSize(2, 2);
+  target->SetBitmap(&picture);
+  TcxStyles styles(Form.get());
+  styles.SetValue(0, target);
+  EXPECT_EQ(target->Bitmap(), styles.GetBitmap(0));
+  EXPECT_EQ(nullptr, styles.GetBitmap(1));
+}
+
+TEST_F(Styles, AStyleOfTheAncestorFormIsSwappedForTheInheritedFormsCopy) {
+  TcxStyle* ancestorStyle = NewStyle(u"Header");
+  TDerivedStylesForm derived;
+  auto* repository = new TcxStyleRepository(&derived);
+  auto* own = static_cast<TcxStyle*>(repository->CreateItemEx(TcxStyle::StaticClass(), &derived));
+  own->SetName(u"Header");
+  auto* control = new TComponent(&derived);
+  TcxStyles styles(control);
+  styles.SetValue(0, ancestorStyle);
+  EXPECT_EQ(own, styles.GetValue(0));
+  TcxStyles formStyles(Form.get());  // a form that is no inherited one keeps the style given
+  formStyles.SetValue(0, ancestorStyle);
+  EXPECT_EQ(ancestorStyle, formStyles.GetValue(0));
 }
 
 TEST_F(Styles, SlotsFallBackToTheSheetExceptWhileTheFormIsWritten) {
