@@ -368,6 +368,45 @@ TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// At run time the dialog's stand-in designer holds one toolbar and one item
+// at most: each new one replaces the selected one of its kind, and every
+// change of the selection is told.
+TEST_F(CustomizationDialog, TheRunTimeSelectionHoldsOneToolbarAndOneItem) {
+  TzqBarRunTimeSelectionController selection;
+  std::vector<TComponent*> told;
+  std::function<void(TObject*, TComponent*)> record = [&](TObject*, TComponent* AComponent) {
+    told.push_back(AComponent);
+  };
+  selection.OnSelectionChanged = record;
+  auto selected = [&] {
+    TList list;
+    selection.GetSelection(&list);
+    std::vector<TPersistent*> result;
+    for (Integer i = 0; i < list.Count(); ++i) result.push_back(static_cast<TPersistent*>(list.Items(i)));
+    return result;
+  };
+  selection.SelectComponent(Bar(u"ToolsBar"), soExclusive);
+  selection.SelectComponent(Item(u"NewButton"), soAdd);
+  EXPECT_EQ((std::vector<TPersistent*>{Bar(u"ToolsBar"), Item(u"NewButton")}), selected());
+  told.clear();
+  selection.SelectComponent(Bar(u"ViewBar"), soAdd);
+  EXPECT_EQ((std::vector<TPersistent*>{Item(u"NewButton"), Bar(u"ViewBar")}), selected());
+  EXPECT_EQ((std::vector<TComponent*>{Bar(u"ToolsBar"), Bar(u"ViewBar")}), told);
+  // one already selected stays, and excluding changes nothing
+  told.clear();
+  selection.SelectComponent(Item(u"NewButton"), soAdd);
+  selection.SelectComponent(Bar(u"ViewBar"), soExclude);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(ssActiveSelected, selection.GetSelectionStatus(Bar(u"ViewBar")));
+  EXPECT_EQ(ssUnselected, selection.GetSelectionStatus(Bar(u"ToolsBar")));
+  selection.SelectComponent(Item(u"CutButton"), soExclusive);
+  EXPECT_EQ((std::vector<TPersistent*>{Bar(u"ViewBar"), Item(u"CutButton")}), selected());
+  // nothing in place of an item takes the item off
+  selection.SelectComponent(nullptr, soExclusive);
+  EXPECT_EQ((std::vector<TPersistent*>{Bar(u"ViewBar")}), selected());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 // Several selected toolbars go after one question about all of them.
 TEST_F(CustomizationDialog, SelectedToolbarsAreDeletedTogetherAfterOneQuestion) {
   TzqBarCustomizationForm* dialog = Open();
