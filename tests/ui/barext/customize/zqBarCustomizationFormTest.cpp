@@ -555,6 +555,35 @@ TEST_F(CustomizationDialog, ADeletionSelectsTheNeighbourOfTheCurrentEntry) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// A click that activates the commands list makes the entry under the
+// cursor current, and a multi-selection stays as it was.
+TEST_F(CustomizationDialog, ActivatingTheCommandsListMakesTheEntryUnderTheCursorCurrent) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbItems;
+  for (const bool multi : {false, true}) {
+    SCOPED_TRACE(multi);
+    list->SetMultiSelect(multi);
+    Pump();
+    ASSERT_GE(list->Items()->Count(), 4);
+    if (multi) {
+      for (Integer i = 0; i < list->Items()->Count(); ++i) list->SetSelected(i, i < 2);
+    } else {
+      list->SetItemIndex(0);
+    }
+    const TPoint p = EntryPoint(list, 3);
+    Drv->MoveMouse(p.X, p.Y);
+    SendMessage(list->Handle(), WM_MOUSEACTIVATE, WPARAM(dialog->Handle()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(3, list->ItemIndex());
+    if (multi) {
+      EXPECT_TRUE(list->Selected(0));
+      EXPECT_TRUE(list->Selected(1));
+      EXPECT_FALSE(list->Selected(3));
+    }
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_F(CustomizationDialog, ListColoursFollowTheStyleAndTheDialogGrowsOnlyInHeight) {
   TzqBarCustomizationForm* dialog = Open();
   ASSERT_NE(nullptr, dialog);
