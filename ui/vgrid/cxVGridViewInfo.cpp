@@ -1442,6 +1442,9 @@ bool TcxBandsViewInfo::CanAddRowToBand(const TRect& ARowRect, const TRect& ABand
 
 void TcxBandsViewInfo::CheckRowHeaderWidth() {
   TcxvgOptionsView* options = VerticalGrid()->OptionsView();
+  // A band that does not scale is as wide as its header: without headers it
+  // is the value column alone and would cut the hidden header's width.
+  if (!FShowHeaders && !options->AutoScaleBands()) return;
   Integer width = std::min(options->RowHeaderWidth(), FViewBandWidth - std::max(options->ValueMinWidth(), 4));
   width = std::max(width, GetMinHeaderWidth());
   if (width != options->RowHeaderWidth()) options->SetRowHeaderWidth(width);

@@ -457,6 +457,25 @@ TEST(DataControllerSorting, RemovingASortedFieldRebuildsTheRows) {
   EXPECT_EQ(RowsText(c), "0 1 2");
 }
 
+// A field whose properties changed may group its rows otherwise: a grouping
+// one drops the selection, a field that only sorts keeps it.
+TEST(DataControllerSorting, ChangedPropertiesOfAGroupingFieldDropTheSelection) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(1), Variant(0)}, {Variant(3), Variant(1)}, {Variant(2), Variant(0)}});
+  c.SetMultiSelect(true);
+  c.ChangeSorting(0, soAscending);
+  c.ChangeRowSelection(1, true);
+  c.DataControllerInfo()->UpdateField(c.GetItemField(0));
+  EXPECT_EQ(RowsText(c), "0 2 1");
+  EXPECT_EQ(c.GetSelectedCount(), 1);
+  c.Groups()->ChangeGrouping(1, 0);
+  c.ChangeRowSelection(0, true);
+  ASSERT_GT(c.GetSelectedCount(), 0);
+  c.DataControllerInfo()->UpdateField(c.GetItemField(1));
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+}
+
 // The row that takes the focus when a row goes: a neighbour of the same
 // level first, the next one before the previous one.
 TEST(DataControllerSorting, TheNearestRowPrefersANeighbourOfTheSameLevel) {

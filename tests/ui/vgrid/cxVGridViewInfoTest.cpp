@@ -292,6 +292,25 @@ TEST_F(VerticalGridLayout, TheStoredHeaderWidthIsTheOneTheLayoutKeeps) {
   EXPECT_EQ(ViewInfo(grid)->ViewHeaderWidth(), wide);
 }
 
+// Bands that do not scale are as wide as their header: with the headers
+// hidden the band is the value column alone and says nothing of the header,
+// so showing them again brings the width they had back.
+TEST_F(VerticalGridLayout, HidingTheHeadersOfUnscaledBandsKeepsTheirWidth) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->OptionsView()->SetAutoScaleBands(false);
+  grid->SetLayoutStyle(ulsBandsView);
+  grid->OptionsView()->SetRowHeaderWidth(150);
+  Relayout(grid);
+  ASSERT_EQ(grid->OptionsView()->RowHeaderWidth(), 150);
+  grid->OptionsView()->SetShowHeaders(false);
+  Relayout(grid);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 150);
+  grid->OptionsView()->SetShowHeaders(true);
+  Relayout(grid);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 150);
+  EXPECT_EQ(ViewInfo(grid)->ViewHeaderWidth(), 150);
+}
+
 TEST_F(VerticalGridLayout, AnImageIndexBeyondTheListShowsNoImage) {
   TcxVerticalGrid* grid = SettingsGrid();
   Codec->Properties()->SetImageIndex(5);

@@ -333,7 +333,11 @@ void TzqBarCustomizationFormItemsListHelper::WndProc(TMessage& Message) {
     case WM_MOUSEACTIVATE: {
       TzqBarCustomizationFormListBoxHelper::WndProc(Message);
       const TPoint p = ListBox->ScreenToClient(Mouse->CursorPos());
-      if (const Integer index = ListBox->ItemAtPos(p, true); index >= 0 && !ListBox->MultiSelect())
+      const Integer index = ListBox->ItemAtPos(p, true);
+      if (index >= 0 && ListBox->MultiSelect())
+        // Current, not selected: the multi-selection stays for the click to extend.
+        SendMessage(ListBox->Handle(), LB_SETCARETINDEX, WPARAM(index), 0);
+      else if (index >= 0)
         ListBox->SetItemIndex(index);
       return;
     }

@@ -368,6 +368,45 @@ TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// At run time the dialog's stand-in designer holds one toolbar and one item
+// at most: each new one replaces the selected one of its kind, and every
+// change of the selection is told.
+TEST_F(CustomizationDialog, TheRunTimeSelectionHoldsOneToolbarAndOneItem) {
+  TzqBarRunTimeSelectionController selection;
+  std::vector<TComponent*> told;
+  std::function<void(TObject*, TComponent*)> record = [&](TObject*, TComponent* AComponent) {
+    told.push_back(AComponent);
+  };
+  selection.OnSelectionChanged = record;
+  auto selected = [&] {
+    TList list;
+    selection.GetSelection(&list);
+    std::vector<TPersistent*> result;
+    for (Integer i = 0; i < list.Count(); ++i) result.push_back(static_cast<TPersistent*>(list.Items(i)));
+    return result;
+  };
+  selection.SelectComponent(Bar(u"ToolsBar"), soExclusive);
+  selection.SelectComponent(Item(u"NewButton"), soAdd);
+  EXPECT_EQ((std::vector<TPersistent*>{Bar(u"ToolsBar"), Item(u"NewButton")}), selected());
+  told.clear();
+  selection.SelectComponent(Bar(u"ViewBar"), soAdd);
+  EXPECT_EQ((std::vector<TPersistent*>{Item(u"NewButton"), Bar(u"ViewBar")}), selected());
+  EXPECT_EQ((std::vector<TComponent*>{Bar(u"ToolsBar"), Bar(u"ViewBar")}), told);
+  // one already selected stays, and excluding changes nothing
+  told.clear();
+  selection.SelectComponent(Item(u"NewButton"), soAdd);
+  selection.SelectComponent(Bar(u"ViewBar"), soExclude);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(ssActiveSelected, selection.GetSelectionStatus(Bar(u"ViewBar")));
+  EXPECT_EQ(ssUnselected, selection.GetSelectionStatus(Bar(u"ToolsBar")));
+  selection.SelectComponent(Item(u"CutButton"), soExclusive);
+  EXPECT_EQ((std::vector<TPersistent*>{Bar(u"ViewBar"), Item(u"CutButton")}), selected());
+  // nothing in place of an item takes the item off
+  selection.SelectComponent(nullptr, soExclusive);
+  EXPECT_EQ((std::vector<TPersistent*>{Bar(u"ViewBar")}), selected());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 // Several selected toolbars go after one question about all of them.
 TEST_F(CustomizationDialog, SelectedToolbarsAreDeletedTogetherAfterOneQuestion) {
   TzqBarCustomizationForm* dialog = Open();
@@ -512,6 +551,35 @@ TEST_F(CustomizationDialog, ADeletionSelectsTheNeighbourOfTheCurrentEntry) {
     SendMessage(list->Handle(), LB_SETCARETINDEX, WPARAM(c.Current), 0);
     ASSERT_EQ(c.Current, list->ItemIndex());
     EXPECT_EQ(c.Neighbour, dialog->FindSelectionNeighbour(list)) << c.Current;
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A click that activates the commands list makes the entry under the
+// cursor current, and a multi-selection stays as it was.
+TEST_F(CustomizationDialog, ActivatingTheCommandsListMakesTheEntryUnderTheCursorCurrent) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbItems;
+  for (const bool multi : {false, true}) {
+    SCOPED_TRACE(multi);
+    list->SetMultiSelect(multi);
+    Pump();
+    ASSERT_GE(list->Items()->Count(), 4);
+    if (multi) {
+      for (Integer i = 0; i < list->Items()->Count(); ++i) list->SetSelected(i, i < 2);
+    } else {
+      list->SetItemIndex(0);
+    }
+    const TPoint p = EntryPoint(list, 3);
+    Drv->MoveMouse(p.X, p.Y);
+    SendMessage(list->Handle(), WM_MOUSEACTIVATE, WPARAM(dialog->Handle()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(3, list->ItemIndex());
+    if (multi) {
+      EXPECT_TRUE(list->Selected(0));
+      EXPECT_TRUE(list->Selected(1));
+      EXPECT_FALSE(list->Selected(3));
+    }
   }
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
