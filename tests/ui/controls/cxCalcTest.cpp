@@ -156,6 +156,61 @@ TEST_F(cxCalcTest, MemoryButtonsAreGrayedWhileTheMemoryIsZero) {
   EXPECT_TRUE(Calc->Button(cbMR).Grayed);
 }
 
+// The letter keys and Delete act without a character: memory with Ctrl, 1/x,
+// C and CE by themselves.
+TEST_F(cxCalcTest, KeysWithAndWithoutCtrlReachTheirButtons) {
+  auto press = [&](uint8_t AKey, bool ACtrl) {
+    if (ACtrl) Drv->KeyDown(VK_CONTROL);
+    Drv->PressKey(AKey);
+    if (ACtrl) Drv->KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  };
+  Type(
+      "\x1b"
+      "5");
+  press('M', true);
+  EXPECT_EQ(5, double(Calc->Memory()));
+  Type("\x1b");
+  press('R', true);
+  EXPECT_EQ(String(u"5"), Calc->Display);
+  press('P', true);
+  EXPECT_EQ(10, double(Calc->Memory()));
+  press('L', true);
+  EXPECT_EQ(0, double(Calc->Memory()));
+  EXPECT_TRUE(Calc->Button(cbMR).Grayed);
+  Type(
+      "\x1b"
+      "4");
+  press('R', false);
+  EXPECT_EQ(String(u"0.25"), Calc->Display);
+  Type("3+2");
+  press(VK_DELETE, false);
+  Type("1=");
+  EXPECT_EQ(String(u"1"), Calc->Display);
+  Type("9");
+  press('C', false);
+  EXPECT_EQ(String(u"0"), Calc->Display);
+  // Ctrl+C copies and clears nothing.
+  Type("8");
+  press('C', true);
+  EXPECT_EQ(String(u"8"), Calc->Display);
+}
+
+// The click hook sees each button before it acts and may turn it into another.
+TEST_F(cxCalcTest, TheButtonClickHookMayChangeTheButton) {
+  std::vector<TcxCalcButtonKind> seen;
+  Calc->OnButtonClick = TcxCalcButtonClick([&](TObject*, TcxCalcButtonKind& AKind) {
+    seen.push_back(AKind);
+    if (AKind == cbAdd) AKind = cbMul;
+  });
+  Type(
+      "\x1b"
+      "3+4=");
+  EXPECT_EQ(String(u"12"), Calc->Display);
+  const std::vector<TcxCalcButtonKind> expected{cbClear, cbNum3, cbAdd, cbNum4, cbEqual};
+  EXPECT_EQ(expected, seen);
+}
+
 TEST_F(cxCalcTest, AProductBeyondTheExtendedRangeShowsError) {
   // Pasted operands: the clipboard is the only way to so large a number.
   qvCtl::SetClipboardText(u"$1,000E4000");
