@@ -309,6 +309,8 @@ class TzqSkinCustomPersistentObjectList : public TcxObjectList {
   TzqSkinCustomPersistentObject* FindItemByName(const String& AName);
   // A new object of AClass named AName, owned and heard by the list.
   TzqSkinCustomPersistentObject* AddObject(const String& AName, TClass AClass);
+  // Swaps two items; the name order that lookups search is then lost.
+  void Exchange(Integer AIndex1, Integer AIndex2);
   void Assign(TzqSkinCustomPersistentObjectList* ASource);
   TzqSkinCustomPersistentObject* GetItem(Integer AIndex) const {
     return static_cast<TzqSkinCustomPersistentObject*>(Items(AIndex));

@@ -398,6 +398,12 @@ TzqSkinCustomPersistentObject* TzqSkinCustomPersistentObjectList::AddObject(cons
   return item;
 }
 
+void TzqSkinCustomPersistentObjectList::Exchange(Integer AIndex1, Integer AIndex2) {
+  TcxObjectList::Exchange(AIndex1, AIndex2);
+  // The owner reports the change itself; only the next lookup must sort.
+  FSorted = false;
+}
+
 void TzqSkinCustomPersistentObjectList::Assign(TzqSkinCustomPersistentObjectList* ASource) {
   BeginUpdate();
   auto done = ScopeExit([this] { EndUpdate(); });

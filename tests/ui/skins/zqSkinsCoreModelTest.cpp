@@ -1,6 +1,7 @@
 // The skin tree: lookups, sorting, defaults, and the travel of changes to
 // the skin's listeners.
 
+#include <functional>
 #include <vector>
 
 #include "SkinsCoreTestUtil.h"
@@ -44,6 +45,40 @@ TEST_F(TSkinsCoreModelTest, LookupIsCaseSensitiveAndSortsOncePerChange) {
   EXPECT_NE(nullptr, skin.GetColorByName(u"A"));
   skin.Colors(0)->SetValue(3);
   EXPECT_FALSE(skin.ColorList()->Sorted());
+}
+
+// Swapping two items after a lookup sorted the list must not hide either of
+// them from the next lookup: every list a skin editor reorders.
+TEST_F(TSkinsCoreModelTest, LookupsAfterAnExchangeStillFindEveryItem) {
+  TzqSkin skin(u"Test");
+  skin.AddColor(u"A", 1);
+  skin.AddColor(u"B", 2);
+  skin.AddGroup(u"A");
+  TzqSkinControlGroup* group = skin.AddGroup(u"B");
+  group->AddElement(u"A");
+  group->AddElement(u"B");
+  skin.AddProperty(u"A", TzqSkinIntegerProperty::StaticClass());
+  skin.AddProperty(u"B", TzqSkinIntegerProperty::StaticClass());
+  const struct {
+    const char* What;
+    std::function<void()> Exchange;
+    std::function<TzqSkinCustomPersistentObject*(const String&)> Find;
+  } cases[] = {
+      {"colours", [&] { skin.ExchangeColors(0, 1); }, [&](const String& n) { return skin.GetColorByName(n); }},
+      {"groups", [&] { skin.ExchangeGroups(0, 1); }, [&](const String& n) { return skin.GetGroupByName(n); }},
+      {"elements", [&] { group->ExchangeElements(0, 1); }, [&](const String& n) { return group->GetElementByName(n); }},
+      {"properties", [&] { skin.ExchangeProperty(0, 1); }, [&](const String& n) { return skin.GetPropertyByName(n); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_NE(nullptr, c.Find(u"A"));  // sorts the list
+    c.Exchange();
+    for (const String& name : {String(u"A"), String(u"B")}) {
+      TzqSkinCustomPersistentObject* found = c.Find(name);
+      ASSERT_NE(nullptr, found);
+      EXPECT_EQ(name, found->Name());
+    }
+  }
 }
 
 TEST_F(TSkinsCoreModelTest, ElementDefaultsAndSetters) {
