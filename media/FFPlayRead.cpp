@@ -828,6 +828,8 @@ void FlushQueues(TVideoState* is) {
     p.SDL.SDL_LockMutex(is->pictq_mutex);
     is->seek_flushed = 0;
     if (!is->video_ended) p.PictEvent.ResetEvent();
+    // A picture waiting for room in the ring is of the old position.
+    p.SDL.SDL_CondSignal(is->pictq_cond);
     p.SDL.SDL_UnlockMutex(is->pictq_mutex);
     PutFlush(is, is->videoq);
   }

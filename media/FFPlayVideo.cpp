@@ -461,7 +461,9 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
     TSDLLock lock(p.SDL, is->pictq_mutex);
     if (is->pictq_size >= VideoPictureQueueSize && !is->refresh)
       is->skip_frames = std::max<Single>(1.0f - 0.05f, is->skip_frames * 0.95f);
-    while (is->pictq_size >= VideoPictureQueueSize && !is->videoq.abort_request)
+    // A flush ends the wait too: while paused nothing makes room, and the
+    // picture is of the old position, so the seek would wait for ever.
+    while (is->pictq_size >= VideoPictureQueueSize && !is->videoq.abort_request && is->seek_flushed)
       p.SDL.SDL_CondWait(is->pictq_cond, is->pictq_mutex);
   }
   if (is->videoq.abort_request) return -1;
