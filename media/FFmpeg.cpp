@@ -415,6 +415,7 @@ bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
   }
   const Integer timeout = FReadTimeout;
   if (timeout > 0 && ClockMicroseconds() - last > Int64(timeout) * 1000) {
+    FReadTimedOut = true;
     FFLog::FFLogger()->Log(this, llInfo, u"connecting/reading/writing timeout");
     return true;
   }

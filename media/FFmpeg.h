@@ -544,6 +544,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   String FLastErrMsg;
   std::atomic<Integer> FReadTimeout{10000};
   std::atomic<Int64> FLastRead{std::numeric_limits<Int64>::max()};
+  // The time-out ended a read since the watch last started.
+  std::atomic<bool> FReadTimedOut{false};
   // When the last stop came, in microseconds of the clock.
   std::atomic<Int64> FStopAt{0};
   Int64 FTotalOutputDuration = -1;
@@ -623,7 +625,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // Starts the read time-out anew for the next read of an open; false when
   // a stop has already ended the open.
   bool RestartReadWatch();
-  // True, with the error kept, once a stop has ended the open.
+  // True, with the error kept, once a stop has ended the open or the
+  // time-out the read of its current step.
   bool OpenStopped(const String& AFileName);
   bool SelectInputProgram(AVFormatContext* ic);
   Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);

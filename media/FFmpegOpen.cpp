@@ -557,12 +557,17 @@ bool TCustomFFmpeg::RestartReadWatch() {
   // new start is seen by the exchange.
   Int64 last = FLastRead;
   while (last != 0)
-    if (FLastRead.compare_exchange_weak(last, ClockMicroseconds())) return true;
+    if (FLastRead.compare_exchange_weak(last, ClockMicroseconds())) {
+      FReadTimedOut = false;
+      return true;
+    }
   return false;
 }
 
+// The libraries answer a probe that was ended with the streams it had
+// found: an open whose read was ended fails, as a blocked one does.
 bool TCustomFFmpeg::OpenStopped(const String& AFileName) {
-  if (FLastRead != 0) return false;
+  if (FLastRead != 0 && !FReadTimedOut) return false;
   FLastErrMsg = FFUtils::ErrorText(AFileName, AVERROR_EXIT);
   return true;
 }

@@ -375,4 +375,29 @@ TEST_F(NamedSourceTest, AStopEndsEveryLaterStepOfTheOpenWhateverTheTimeout) {
   }
 }
 
+// The same stalled probe, ended by the read time-out: the libraries still
+// answer with the streams they had, but the open fails as a stopped one does.
+TEST_F(NamedSourceTest, AProbeEndedByTheTimeoutFailsTheOpen) {
+  const std::string& whole = Bytes("ts h264");
+  TStallingSource source(whole.substr(0, 8192), 0);
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(source.Port) + "/clip.ts";
+  TCustomFFmpeg c(4);
+  c.SetReadTimeout(1000);
+  std::atomic<bool> probing{false}, over{false};
+  c.FOnBeforeFindStreamInfo = [&](TObject*, void*) { probing = true; };
+  // The time-out passes on the test's clock once the probe is under way.
+  std::thread ender([&] {
+    while (!probing && !over) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!over) qvClock::Advance(1001000);
+  });
+  const bool opened = c.OpenInputFile(W(url));
+  over = true;
+  ender.join();
+  EXPECT_TRUE(probing);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(S(c.LastErrMsg()), url + ": Immediate exit requested");
+  EXPECT_TRUE(LoggedText(Log, u"connecting/reading/writing timeout"));
+  EXPECT_EQ(c.nb_input_files(), 0);
+}
+
 }  // namespace
