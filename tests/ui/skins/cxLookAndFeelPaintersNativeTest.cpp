@@ -4,6 +4,7 @@
 
 #include "SkinsTestUtil.h"
 #include "UxThemeFake.h"
+#include "platform/WinText.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 
@@ -576,6 +577,37 @@ TEST_F(NativePainter, PopupBorderHintAndSplitterCoverTheirRects) {
       EXPECT_EQ(0x0000FFu, NatPx(d.Surface, 6, 14));
     }
   }
+}
+
+TEST_F(NativePainter, ThemedTextFlagsFollowTheArguments) {
+  TUxThemeFake fake;
+  TcxCustomLookAndFeelPainter* p = NatPainter(lfsNative);
+  const TRect r{0, 0, 40, 20};
+  auto textFlags = [&](const TNatOp& AOp) {
+    fake.Calls.clear();
+    TNatDrawn(40, 20, [&](TcxCanvas* cv) { AOp(p, cv); });
+    for (const auto& c : fake.Calls)
+      if (c.Op == "text") return c.Flags;
+    return ~0u;
+  };
+  EXPECT_EQ(unsigned(DT_RIGHT | DT_VCENTER | DT_EDITCONTROL | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX),
+            textFlags([&](auto pp, auto cv) {
+              pp->DrawHeader(cv, r, r, {}, cxBordersAll, cxbsNormal, taRightJustify, vaCenter, false, true, u"Name",
+                             nullptr, clBtnText, clBtnFace, TcxDrawBackgroundEvent(), false, false);
+            }));
+  EXPECT_EQ(unsigned(DT_LEFT | DT_BOTTOM | DT_EDITCONTROL | DT_WORDBREAK | DT_NOPREFIX),
+            textFlags([&](auto pp, auto cv) {
+              pp->DrawFooterCell(cv, r, taLeftJustify, vaBottom, true, u"Sum", nullptr, clBtnText, clBtnFace,
+                                 TcxDrawBackgroundEvent());
+            }));
+  // A tab may show its accelerator prefix.
+  EXPECT_EQ(unsigned(DT_CENTER | DT_VCENTER | DT_EDITCONTROL | DT_SINGLELINE), textFlags([&](auto pp, auto cv) {
+              pp->DrawTab(cv, r, cxBordersAll, u"&Video", cxbsNormal, false, nullptr, clBtnText, clBtnFace, true);
+            }));
+  EXPECT_EQ(~0u, textFlags([&](auto pp, auto cv) {
+    pp->DrawHeader(cv, r, r, {}, cxBordersAll, cxbsNormal, taLeftJustify, vaTop, false, false, u"", nullptr, clBtnText,
+                   clBtnFace, TcxDrawBackgroundEvent(), false, false);
+  })) << "no text, no call";
 }
 
 TEST_F(NativePainter, TabsAreTurnedForVerticalAndThePaneReachesBeyond) {
