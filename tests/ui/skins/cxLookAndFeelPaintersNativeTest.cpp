@@ -4,6 +4,7 @@
 
 #include "SkinsTestUtil.h"
 #include "UxThemeFake.h"
+#include "platform/WinText.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 
@@ -524,6 +525,89 @@ TEST_F(NativePainter, ScrollBarPartsAndGripper) {
     NatPainter(lfsOffice11)->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, sbpPageDown, cxbsNormal);
   });
   EXPECT_EQ((V{"SCROLLBAR 7 1"}), fake.CallKeys());
+}
+
+TEST_F(NativePainter, PopupBorderHintAndSplitterCoverTheirRects) {
+  TUxThemeFake fake;
+  TcxCustomLookAndFeelPainter* p = NatPainter(lfsNative);
+  using V = std::vector<std::string>;
+  // The popup border is the list box's from version 6 on, a plain frame
+  // before; either way the rect loses one pixel on each side.
+  for (DWORD major : {6u, 5u}) {
+    SetVersion(major, 1);
+    fake.Calls.clear();
+    TRect r{0, 0, 20, 16};
+    const TNatDrawn d(20, 16, [&](TcxCanvas* cv) { p->DrawEditPopupWindowBorder(cv, r, epbsFrame3D, true); });
+    EXPECT_EQ((TRect{1, 1, 19, 15}), r) << major;
+    if (major == 6) {
+      EXPECT_EQ(V{"LISTBOX 3 3"}, fake.CallKeys());
+      ASSERT_EQ(1u, fake.Calls.size());
+      EXPECT_EQ((TRect{0, 0, 20, 16}), fake.Calls[0].Rect);
+    } else {
+      EXPECT_EQ(V{}, fake.CallKeys());
+      EXPECT_EQ(GetSysColor(COLOR_BTNTEXT), NatPx(d.Surface, 0, 8));
+      EXPECT_EQ(kNatBack, NatPx(d.Surface, 1, 8));
+    }
+  }
+  // The tooltip background reaches four pixels beyond the hint's rect.
+  fake.Calls.clear();
+  TNatDrawn(20, 16, [&](TcxCanvas* cv) { p->DrawHintBackground(cv, TRect{5, 5, 15, 11}, clRed); });
+  ASSERT_EQ(1u, fake.Calls.size());
+  EXPECT_EQ((TRect{1, 1, 19, 15}), fake.Calls[0].Rect);
+  // Splitter borders: lines in the combo box's border colour on both long
+  // sides, the view's colour between them and one pixel beyond each end.
+  fake.Colors[3801] = 0x654321;
+  TcxViewParams params;
+  params.Color = TColor(0x0000FF);
+  for (bool horizontal : {true, false}) {
+    const TNatDrawn d(20, 16, [&](TcxCanvas* cv) {
+      p->DrawSchedulerSplitterBorder(cv, horizontal ? TRect{2, 4, 18, 10} : TRect{4, 2, 10, 14}, params, horizontal);
+    });
+    if (horizontal) {
+      EXPECT_EQ(0x654321u, NatPx(d.Surface, 10, 4));
+      EXPECT_EQ(0x654321u, NatPx(d.Surface, 10, 9));
+      EXPECT_EQ(0x0000FFu, NatPx(d.Surface, 10, 6));
+      EXPECT_EQ(0x0000FFu, NatPx(d.Surface, 1, 6));
+      EXPECT_EQ(0x0000FFu, NatPx(d.Surface, 18, 6));
+    } else {
+      EXPECT_EQ(0x654321u, NatPx(d.Surface, 4, 8));
+      EXPECT_EQ(0x654321u, NatPx(d.Surface, 9, 8));
+      EXPECT_EQ(0x0000FFu, NatPx(d.Surface, 6, 8));
+      EXPECT_EQ(0x0000FFu, NatPx(d.Surface, 6, 1));
+      EXPECT_EQ(0x0000FFu, NatPx(d.Surface, 6, 14));
+    }
+  }
+}
+
+TEST_F(NativePainter, ThemedTextFlagsFollowTheArguments) {
+  TUxThemeFake fake;
+  TcxCustomLookAndFeelPainter* p = NatPainter(lfsNative);
+  const TRect r{0, 0, 40, 20};
+  auto textFlags = [&](const TNatOp& AOp) {
+    fake.Calls.clear();
+    TNatDrawn(40, 20, [&](TcxCanvas* cv) { AOp(p, cv); });
+    for (const auto& c : fake.Calls)
+      if (c.Op == "text") return c.Flags;
+    return ~0u;
+  };
+  EXPECT_EQ(unsigned(DT_RIGHT | DT_VCENTER | DT_EDITCONTROL | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX),
+            textFlags([&](auto pp, auto cv) {
+              pp->DrawHeader(cv, r, r, {}, cxBordersAll, cxbsNormal, taRightJustify, vaCenter, false, true, u"Name",
+                             nullptr, clBtnText, clBtnFace, TcxDrawBackgroundEvent(), false, false);
+            }));
+  EXPECT_EQ(unsigned(DT_LEFT | DT_BOTTOM | DT_EDITCONTROL | DT_WORDBREAK | DT_NOPREFIX),
+            textFlags([&](auto pp, auto cv) {
+              pp->DrawFooterCell(cv, r, taLeftJustify, vaBottom, true, u"Sum", nullptr, clBtnText, clBtnFace,
+                                 TcxDrawBackgroundEvent());
+            }));
+  // A tab may show its accelerator prefix.
+  EXPECT_EQ(unsigned(DT_CENTER | DT_VCENTER | DT_EDITCONTROL | DT_SINGLELINE), textFlags([&](auto pp, auto cv) {
+              pp->DrawTab(cv, r, cxBordersAll, u"&Video", cxbsNormal, false, nullptr, clBtnText, clBtnFace, true);
+            }));
+  EXPECT_EQ(~0u, textFlags([&](auto pp, auto cv) {
+    pp->DrawHeader(cv, r, r, {}, cxBordersAll, cxbsNormal, taLeftJustify, vaTop, false, false, u"", nullptr, clBtnText,
+                   clBtnFace, TcxDrawBackgroundEvent(), false, false);
+  })) << "no text, no call";
 }
 
 TEST_F(NativePainter, TabsAreTurnedForVerticalAndThePaneReachesBeyond) {
