@@ -177,6 +177,34 @@ TEST_F(StatusBar, WidthSettersKeepTheMinimumAndUnknownStylesLeaveThePanelPlain) 
   EXPECT_EQ(ColorToRGB(clRed), PixelAt(20, 10));
 }
 
+TEST_F(StatusBar, CopyingAPanelTakesItsStyleFlagsAndOnlyTheWidthsItStores) {
+  TzqStatusBarPanel* source = AddPanel(120, false, u"Source");
+  source->SetBevel(zqpbRaised);
+  source->SetVisible(false);
+  static_cast<TzqStatusBarTextPanelStyle*>(source->PanelStyle())->SetImageIndex(3);
+  Integer clicks = 0;
+  source->SetOnClick([&](TObject*) { ++clicks; });
+  TzqStatusBarPanel* target = Bar->Panels()->Add();
+  target->SetMinWidth(40);
+  target->SetWidth(70);
+  target->Assign(source);
+  EXPECT_EQ(u"Source", target->Text());
+  EXPECT_EQ(zqpbRaised, target->Bevel());
+  EXPECT_FALSE(target->Visible());
+  EXPECT_FALSE(target->Fixed());
+  EXPECT_EQ(120, target->Width());
+  EXPECT_EQ(3, static_cast<TzqStatusBarTextPanelStyle*>(target->PanelStyle())->ImageIndex());
+  // The source never set a minimum: the copy goes back to the default one.
+  EXPECT_FALSE(target->IsMinWidthStored());
+  EXPECT_EQ(20, target->MinWidth());
+  target->PanelClick();
+  EXPECT_EQ(1, clicks);
+
+  // Inserting clamps the index to the collection.
+  EXPECT_EQ(0, Bar->Panels()->Insert(-3)->Index());
+  EXPECT_EQ(Bar->Panels()->Count() - 1, Bar->Panels()->Insert(99)->Index());
+}
+
 TEST_F(StatusBar, TheGripShowsAndSizesOnlyOnANormalSizeableForm) {
   AddPanel(50);
   Show();
