@@ -523,10 +523,18 @@ class TBarRecordingSkin : public TcxUltraFlatLookAndFeelPainter {
  public:
   void DrawProgressBarBorder(TcxCanvas*, TRect ARect, bool AVertical) override { Borders.push_back(ARect); }
   void DrawProgressBarChunk(TcxCanvas*, TRect ARect, bool AVertical) override { Chunks.push_back(ARect); }
+  void DrawProgressBarText(TcxCanvas*, bool, bool, const String&, const TRect& ATextRect, const TRect& ABarRect,
+                           const TRect& AChunkRect, TColor) override {
+    Texts.push_back({ATextRect, ABarRect, AChunkRect});
+  }
   TRect ProgressBarBorderSize(bool) override { return TRect{2, 3, 2, 3}; }
   String LookAndFeelName() override { return u"RecordingBarSkin"; }
   TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
   std::vector<TRect> Borders, Chunks;
+  struct TText {
+    TRect Text, Bar, Filled;
+  };
+  std::vector<TText> Texts;
 };
 
 TEST_F(cxProgressBarTest, ASkinDrawsTheBorderAndTheChunkCutAtThePosition) {
@@ -559,6 +567,13 @@ TEST_F(cxProgressBarTest, ASkinDrawsTheBorderAndTheChunkCutAtThePosition) {
   const Integer chunkWidth = bar_rect.Right - bar_rect.Left - 4;
   EXPECT_EQ(TRect({bar_rect.Left + 2, bar_rect.Top + 3, bar_rect.Left + 2 + (chunkWidth + 2) / 4, bar_rect.Bottom - 3}),
             skin.Chunks[0]);
+  // The caption lands where the bar is in the bounds-sized composition, centred in it.
+  ASSERT_EQ(1u, skin.Texts.size());
+  const TRect caption = vi->CaptionRect(&canvas);
+  EXPECT_EQ(bar_rect, skin.Texts[0].Bar);
+  EXPECT_EQ(TRect({caption.Left - vi->Bounds.Left, caption.Top - vi->Bounds.Top, caption.Right - vi->Bounds.Left,
+                   caption.Bottom - vi->Bounds.Top}),
+            skin.Texts[0].Text);
   delete bar;
 }
 
