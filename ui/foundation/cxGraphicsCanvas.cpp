@@ -431,6 +431,8 @@ void TcxCanvas::SetParams(const TcxViewParams& AParams) {
 void TcxCanvas::DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor) {
   if (!AGlyph || AGlyph->Empty()) return;
   const Integer w = AGlyph->Width(), h = AGlyph->Height();
+  // clDefault is the brush as it is; given to a brush it would paint black.
+  if (ABackgroundColor == clDefault) ABackgroundColor = Brush()->Color();
   if (AEnabled) {
     const TBrushStyle style = Brush()->Style();
     if (ABackgroundColor == clNone) {

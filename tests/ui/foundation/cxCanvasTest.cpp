@@ -421,6 +421,19 @@ TEST(cxCanvasBitmaps, GlyphsShowTheBackgroundOrItsColourWhereTransparent) {
   EXPECT_EQ(d.At(4, 1), RGB(0, 0, 255));
 }
 
+// clDefault as the background is the canvas's brush, enabled or not.
+TEST(cxCanvasBitmaps, GlyphsOnTheDefaultBackgroundTakeTheBrush) {
+  std::unique_ptr<TBitmap> glyph = MagentaGlyph();
+  for (bool enabled : {true, false}) {
+    TCanvasFixture f(5, 1, RGB(0, 0, 255));
+    f.Cx.Brush()->SetColor(clLime);
+    f.Cx.DrawGlyph(1, 0, glyph.get(), enabled, clDefault);
+    EXPECT_EQ(f.At(1, 0), RGB(0, 255, 0)) << enabled;
+    EXPECT_EQ(f.At(3, 0), RGB(0, 255, 0)) << enabled;
+    EXPECT_EQ(f.Cx.Brush()->Color(), clLime) << enabled;
+  }
+}
+
 TEST(cxCanvasBitmaps, ImagesOutsideTheListDrawNothing) {
   TImageList images(3, 1);
   std::unique_ptr<TBitmap> glyph = MagentaGlyph();

@@ -286,6 +286,36 @@ TEST_F(zqGDIPlus, ImagesCompareCloneAndKeepTheirSize) {
   EXPECT_EQ(px, (TRGBColors{0xFF102030, 0xFF405060}));
 }
 
+// The overlay goes over a copy at its alpha; the image itself is kept.
+TEST_F(zqGDIPlus, CompositionDrawsTheOverlayOverACopy) {
+  TzqGPImage base(2, 1, {kRed, 0}, true);
+  TzqGPImage overlay(2, 1, {kBlue, kBlue}, true);
+  std::unique_ptr<TzqGPImage> made(base.MakeComposition(&overlay, 128));
+  TRGBColors px;
+  made->GetBitmapBits(px);
+  ASSERT_EQ(px.size(), 2u);
+  EXPECT_EQ(px[0] >> 24, 0xFFu);
+  EXPECT_NEAR(int((px[0] >> 16) & 0xFF), 127, 1);  // red shows through half
+  EXPECT_NEAR(int(px[0] & 0xFF), 128, 1);
+  EXPECT_NEAR(int(px[1] >> 24), 128, 1);  // over nothing, half blue
+  EXPECT_EQ((px[1] >> 16) & 0xFF, 0u);
+  TRGBColors kept;
+  base.GetBitmapBits(kept);
+  EXPECT_EQ(kept, (TRGBColors{kRed, 0}));
+}
+
+// Angles turn counter-clockwise from three o'clock, as the system's own pies.
+TEST_F(zqGDIPlus, PiesTurnCounterClockwise) {
+  TTarget t(20, 20);
+  TzqGPCanvas canvas(t.Graphics);
+  canvas.Pie({0, 0, 20, 20}, 0, 90, clNone, clRed);
+  const std::vector<uint32_t> px = t.Pixels();
+  EXPECT_EQ(px[5 * 20 + 15], kRed);  // upper right
+  EXPECT_EQ(px[15 * 20 + 15], 0u);   // lower right
+  EXPECT_EQ(px[5 * 20 + 5], 0u);     // upper left
+  t.Graphics = nullptr;              // the canvas frees it
+}
+
 // A new picture set quietly (from a bitmap) answers for its own alpha, not
 // for the picture it replaced.
 TEST_F(zqGDIPlus, AlphaUseFollowsAPictureSetFromABitmap) {
