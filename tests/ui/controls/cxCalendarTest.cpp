@@ -378,6 +378,61 @@ TEST_F(cxCalendarTest, WeekNumbersStandOffTheDaysByThePairOfSeparatorLines) {
   EXPECT_EQ(second, GetPixel(dc, cell.Left + 2, lineTop + 1) & 0xFFFFFF);
 }
 
+// Today keeps its frame whatever is selected; with no date selected it also
+// looks selected. Days of the neighbouring months are written in the
+// inactive colour, today in its own and the selected day in the selection's.
+TEST_F(cxCalendarTest, TheDayCellsShowTodayTheSelectionAndTheOtherMonths) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  cxFormats::GetFormatController()->SetStartOfWeek(0);
+  calendar->LookAndFeel()->SetNativeStyle(false);
+  TcxCustomLookAndFeelPainter* painter = calendar->LookAndFeel()->Painter();
+  const COLORREF background = ColorToRGB(calendar->Color());
+  const COLORREF selection = ColorToRGB(painter->DefaultDateNavigatorSelectionColor());
+  const COLORREF frame = ColorToRGB(painter->DefaultDateNavigatorTodayFrameColor());
+  ASSERT_NE(selection, background);
+  // Whether a colour is drawn inside a cell, frame excluded.
+  auto holds = [&](const TRect& R, TColor AColor) {
+    const COLORREF want = ColorToRGB(AColor);
+    HDC dc = GetDC(calendar->Handle());
+    auto release = ScopeExit([&] { ReleaseDC(calendar->Handle(), dc); });
+    for (Integer y = R.Top + 1; y < R.Bottom - 1; ++y)
+      for (Integer x = R.Left + 1; x < R.Right - 1; ++x)
+        if ((GetPixel(dc, x, y) & 0xFFFFFF) == want) return true;
+    return false;
+  };
+  auto pixel = [&](Integer X, Integer Y) {
+    HDC dc = GetDC(calendar->Handle());
+    auto release = ScopeExit([&] { ReleaseDC(calendar->Handle(), dc); });
+    return GetPixel(dc, X, Y) & 0xFFFFFF;
+  };
+  const TRect today = calendar->GetDateCellRect(3, 2);   // Wednesday 15 May
+  const TRect picked = calendar->GetDateCellRect(1, 3);  // Monday 20 May
+  const TRect april = calendar->GetDateCellRect(0, 0);   // Sunday 28 April
+  struct TCase {
+    const char* Name;
+    TDateTime Selected;
+    COLORREF TodayFill, PickedFill;
+  };
+  for (const TCase& c : {TCase{"nothing selected", cxDateUtils::NullDate, selection, background},
+                         TCase{"another day selected", EncodeDate(2024, 5, 20), background, selection}}) {
+    SCOPED_TRACE(c.Name);
+    calendar->SetSelectDate(c.Selected);
+    calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+    calendar->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(frame, pixel(today.Left, today.Top));
+    EXPECT_EQ(c.TodayFill, pixel(today.Left + 1, today.Top + 1));
+    EXPECT_EQ(c.PickedFill, pixel(picked.Left + 1, picked.Top + 1));
+    EXPECT_TRUE(holds(april, painter->DefaultDateNavigatorInactiveTextColor()));
+    if (c.Selected == cxDateUtils::NullDate) {
+      EXPECT_TRUE(holds(today, painter->DefaultDateNavigatorSelectionTextColor()));
+    } else {
+      EXPECT_TRUE(holds(today, painter->DefaultDateNavigatorTodayTextColor()));
+      EXPECT_TRUE(holds(picked, painter->DefaultDateNavigatorSelectionTextColor()));
+    }
+  }
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "calendar-day-cells.png"));
+}
 TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {
   TcxCustomCalendar* calendar = NewCalendar();
   calendar->SetFirstDate(EncodeDate(2024, 5, 1));
