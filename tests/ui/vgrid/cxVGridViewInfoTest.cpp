@@ -411,6 +411,16 @@ TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
   const TRect client = info->ClientRect();
   EXPECT_EQ(info->ViewRects()->BandRects.GetRect(1).Left, client.Left + 134);
   EXPECT_EQ(info->ViewRects()->BandRects.GetRect(2).Right, client.Right);
+  // the gaps between the bands and the area under the short last band are background
+  std::vector<TRect> empty;
+  for (Integer i = 0; i < info->ViewRects()->EmptyRects.Count(); ++i)
+    empty.push_back(info->ViewRects()->EmptyRects.GetRect(i));
+  const TRect last = info->ViewRects()->BandRects.GetRect(2);
+  for (const TRect& expected : {TRect{client.Left + 132, client.Top, client.Left + 134, client.Bottom},
+                                TRect{client.Left + 266, client.Top, client.Left + 268, client.Bottom},
+                                TRect{last.Left, last.Bottom, client.Right, client.Bottom}})
+    EXPECT_NE(std::find(empty.begin(), empty.end(), expected), empty.end())
+        << expected.Left << "," << expected.Top << " " << expected.Right << "," << expected.Bottom;
   // the first row of the second band starts at its top
   TcxCustomRowViewInfo* second = RowInfo(grid, grid->Rows()->GetVisibleRow(perBand));
   ASSERT_NE(second, nullptr);

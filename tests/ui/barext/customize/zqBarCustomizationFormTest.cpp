@@ -490,7 +490,7 @@ TEST_F(CustomizationDialog, CommandsOfACategoryAreDraggedOntoAToolbar) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
-TEST_F(CustomizationDialog, MovingASelectionUpPacksItAboveItsFirstMember) {
+TEST_F(CustomizationDialog, MovingASelectionPacksItIntoOneBlockBesideItsEndMember) {
   TzqBarCustomizationForm* dialog = Open();
   ASSERT_NE(nullptr, dialog);
   ShowPage(dialog->tsItems);
@@ -511,6 +511,16 @@ TEST_F(CustomizationDialog, MovingASelectionUpPacksItAboveItsFirstMember) {
   EXPECT_TRUE(dialog->aMoveUpItem->Enabled());
   dialog->aMoveUpItem->Execute();
   EXPECT_EQ((std::vector<String>{u"OpenButton", u"Places", u"NewButton", u"RecentSub", u"WindowList", u"NameEdit",
+                                 u"SizeCombo"}),
+            order());
+  // down, the last member moves one place and the others pack above it
+  ClickAt(EntryPoint(list, 1));
+  Drv->KeyDown(VK_CONTROL);
+  ClickAt(EntryPoint(list, 4));
+  Drv->KeyUp(VK_CONTROL);
+  ASSERT_EQ(2, list->SelCount());
+  dialog->aMoveDownItem->Execute();
+  EXPECT_EQ((std::vector<String>{u"OpenButton", u"NewButton", u"RecentSub", u"NameEdit", u"Places", u"WindowList",
                                  u"SizeCombo"}),
             order());
 
