@@ -260,6 +260,12 @@ void WaitForSeekEnd(TPlayerPrivate& p, TVideoState* is, bool AVideo) {
   while (p.SeekEvent.WaitFor(100) == wrTimeout && open()) ServeMainThread();
   if (open() && AVideo)
     while (p.PictEvent.WaitFor(100) == wrTimeout && open()) ServeMainThread();
+  // A pause that gave up waiting for the seek sets both events itself,
+  // while the reader may not have taken the seek yet: its end is the mark.
+  while (p.Seeking && open()) {
+    Sleep(10);
+    ServeMainThread();
+  }
 }
 
 void StreamTogglePause(TVideoState* is) {

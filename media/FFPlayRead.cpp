@@ -336,6 +336,9 @@ bool ReadLoop(TVideoState* is) {
       AVIOContext* pb = is->ic->pb;
       if (pb && pb->error) {
         if (player->CheckIOERR()) {
+          // No end packet follows once reading ends: a seek whose pictures
+          // were to come ends here, even where the read found the end.
+          ReaderEndsPictures(is, true);
           ended = true;
           break;
         }

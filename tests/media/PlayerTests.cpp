@@ -1893,17 +1893,21 @@ TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
     const char* Case;
     const std::string& Clip;
     TWhat What;
-    bool FailSeeks, FailReads;
+    bool FailSeeks;
+    int ReadError;  // 0: the reads go on
   } rows[] = {
-      {"sound only", tone, wSeek, false, false},
-      {"sound only, by a delta", tone, wDelta, false, false},
-      {"sound only, failed", tone, wSeek, true, false},
-      {"sound only, reading ended", tone, wSeek, false, true},
-      {"pictures", video, wSeek, false, false},
-      {"pictures, by a delta", video, wDelta, false, false},
-      {"pictures, failed", video, wSeek, true, false},
-      {"pictures, to the end", video, wEnd, false, false},
-      {"pictures, reading ended", video, wSeek, false, true},
+      {"sound only", tone, wSeek, false, 0},
+      {"sound only, by a delta", tone, wDelta, false, 0},
+      {"sound only, failed", tone, wSeek, true, 0},
+      {"sound only, reading ended", tone, wSeek, false, AVERROR(EIO)},
+      {"pictures", video, wSeek, false, 0},
+      {"pictures, by a delta", video, wDelta, false, 0},
+      {"pictures, failed", video, wSeek, true, 0},
+      {"pictures, to the end", video, wEnd, false, 0},
+      {"pictures, reading ended", video, wSeek, false, AVERROR(EIO)},
+      // The read finds the end, and the error mark ends reading: no end
+      // packet drains the pictures the seek waits for.
+      {"pictures, reading ended at the end", video, wSeek, false, AVERROR_EOF},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Case);
@@ -1911,9 +1915,9 @@ TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
     auto player = NewPlayer();
     TSeekEndHold hold(*player);
     ASSERT_TRUE(player->Open(UTF8ToString(row.Clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
-    if (row.FailReads) {
+    if (row.ReadError != 0) {
       // Reading ends on an error after the first seek takes the reading back.
-      input.FailReads(1, AVERROR(EIO), TInputFaults::mkError, true);
+      input.FailReads(1, row.ReadError, TInputFaults::mkError, true);
       player->Seek(TSeekFlags(), true, 0);
       ASSERT_TRUE(WaitUntil([&] { return input.FailedReads() == 1; }));
     }
@@ -1932,6 +1936,64 @@ TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
     }
     player->Stop(true);
   }
+}
+
+// A pause that gives up waiting for a seek the reader has not taken yet
+// sets the seek's events itself: a waiting seek still returns only once the
+// player no longer seeks. The reader is held in a read meanwhile.
+TEST_F(PlayerTest, AWaitingSeekOutlastsAPauseThatGaveUpWaitingForIt) {
+  const std::string video = VideoClip(Temp, "held.mkv", 2);
+  static std::mutex mutex;
+  static std::condition_variable cond;
+  static bool held, inside;
+  static decltype(FFAPI::av_read_frame) original;
+  held = inside = false;
+  original = FFAPI::av_read_frame;
+  FFAPI::av_read_frame = [](AVFormatContext* ic, AVPacket* pkt) {
+    std::unique_lock lock(mutex);
+    if (held) {
+      inside = true;
+      cond.notify_all();
+      cond.wait(lock, [] { return !held; });
+    }
+    lock.unlock();
+    return original(ic, pkt);
+  };
+  auto release = [] {
+    {
+      std::lock_guard lock(mutex);
+      held = false;
+    }
+    cond.notify_all();
+  };
+  const auto restore = ScopeExit([&] {
+    release();
+    FFAPI::av_read_frame = original;
+  });
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(video))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->Priv().PictEvent.IsSet(); }));
+  {
+    std::unique_lock lock(mutex);
+    held = true;
+    ASSERT_TRUE(cond.wait_for(lock, std::chrono::seconds(10), [] { return inside; }));
+  }
+  std::atomic<bool> returned{false}, seekingAtReturn{true};
+  std::thread waiter([&] {
+    player->Seek(TSeekFlags(), true, 500000);
+    seekingAtReturn = player->Seeking();
+    returned = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return player->Seeking(); }));
+  player->Pause();
+  EXPECT_TRUE(player->Priv().SeekEvent.IsSet());
+  // Room for a wait that the pause's events let go: a slow machine can
+  // only hide it, never fail a wait that holds.
+  WaitUntil([&] { return returned.load(); }, 1000);
+  release();
+  waiter.join();
+  EXPECT_FALSE(seekingAtReturn);
+  player->Stop(true);
 }
 
 // The reference picture as the bitmap holds it, from a packed yuv420p frame.
