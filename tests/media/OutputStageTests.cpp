@@ -871,6 +871,21 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   EXPECT_EQ(numbers.back(), 10);
   for (Integer size : sizes) EXPECT_EQ(size, 64 * 48 * 3);
 
+  // Copied packets reach it with the stream's own size and format.
+  numbers.clear();
+  width = height = 0;
+  format = -1;
+  TCustomFFmpeg copy(4);
+  ASSERT_TRUE(copy.OpenInputFile(W(in)));
+  copy.SetExtOption(u"f", u"rawh263");
+  copy.SetExtOption(u"vcodec", u"copy");
+  ASSERT_EQ(copy.OpenOutputFile(Format(u"a=%d;x=y", {adapter.Handle()})), 1) << S(copy.LastErrMsg());
+  ASSERT_TRUE(Converted(copy));
+  EXPECT_EQ(numbers.size(), 10u);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 120);
+  EXPECT_EQ(format, AV_PIX_FMT_YUV420P);
+
   for (const char16_t* name : {u"a=0", u"x=1"}) {
     TCustomFFmpeg bad(4);
     ASSERT_TRUE(bad.OpenInputFile(W(in)));
