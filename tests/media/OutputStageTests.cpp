@@ -901,6 +901,74 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   }
 }
 
+// Each raw format hands over the frames of its own codec: the start of an
+// H.263 picture, an H.264 start code, a whole JPEG, or raw pictures whose
+// rows run from the top (the test pattern grows lighter downwards).
+TEST_F(OutputStageTest, EachRawFormatHandsOverFramesOfItsCodec) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.Width = 128;
+  spec.Height = 96;
+  spec.VideoCodec = "ffv1";
+  spec.AudioCodec.clear();
+  MakeClip(in, spec);
+  const struct {
+    const char16_t* Format;
+    std::vector<unsigned char> Start;
+    Integer PixelFormat;
+    Integer Size;  // of each frame; 0 for a compressed one
+  } table[] = {
+      {u"rawh263", {0x00, 0x00}, -1, 0},
+      {u"rawh264", {0x00, 0x00, 0x00, 0x01}, -1, 0},
+      {u"rawmjpeg", {0xFF, 0xD8}, -1, 0},
+      {u"rawyuv", {}, AV_PIX_FMT_YUV420P, 128 * 96 * 3 / 2},
+      {u"rawrgb", {}, AV_PIX_FMT_BGR24, 128 * 96 * 3},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(S(row.Format));
+    TFrameOutputAdapter adapter;
+    std::vector<std::vector<unsigned char>> frames;
+    Integer format = -1;
+    adapter.OnWriteFrame = [&](TObject*, POutputFrameInfo info) {
+      frames.emplace_back(info->Packet->data, info->Packet->data + info->Packet->size);
+      format = info->PixelFormat;
+    };
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"f", row.Format);
+    ASSERT_EQ(c.OpenOutputFile(Format(u"a=%d", {adapter.Handle()})), 1) << S(c.LastErrMsg());
+    ASSERT_TRUE(Converted(c)) << S(c.FatalMessage());
+    ASSERT_EQ(frames.size(), 10u);
+    if (row.PixelFormat >= 0) {
+      EXPECT_EQ(format, row.PixelFormat);
+    }
+    for (const auto& frame : frames) {
+      if (row.Size) {
+        EXPECT_EQ(static_cast<Integer>(frame.size()), row.Size);
+      }
+      ASSERT_GE(frame.size(), row.Start.size() + 2);
+      EXPECT_TRUE(std::equal(row.Start.begin(), row.Start.end(), frame.begin()));
+    }
+    const std::u16string name = row.Format;
+    if (name == u"rawh263") {
+      EXPECT_EQ(frames[0][2] & 0xFC, 0x80);
+    }
+    if (name == u"rawmjpeg") {
+      EXPECT_TRUE(frames[0][frames[0].size() - 2] == 0xFF && frames[0].back() == 0xD9);
+    }
+    if (name == u"rawrgb") {
+      const std::vector<unsigned char>& f = frames[0];
+      const size_t rowBytes = 128 * 3;
+      long top = 0, bottom = 0;
+      for (size_t x = 0; x < rowBytes; ++x) {
+        top += f[x];
+        bottom += f[f.size() - rowBytes + x];
+      }
+      EXPECT_LT(top, bottom);
+    }
+  }
+}
+
 // The last subtitle of a joined segment is cleared in its time, or when
 // the next segment's first replaces it: no page stays on past the seam.
 TEST_F(OutputStageTest, AJoinedSegmentsLastSubtitleIsCleared) {
