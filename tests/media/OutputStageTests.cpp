@@ -820,9 +820,14 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   std::vector<Integer> sizes;
   bool header = false, closed = false;
   Integer width = 0, height = 0, format = -1;
-  adapter.OnWriteHeader = [&](TObject*) { header = true; };
+  POutputFrameInfo bound = nullptr;
+  adapter.OnWriteHeader = [&](TObject*) {
+    header = true;
+    bound = adapter.FrameInfo();
+  };
   adapter.OnWriteClose = [&](TObject*) { closed = true; };
   adapter.OnWriteFrame = [&](TObject*, POutputFrameInfo info) {
+    EXPECT_EQ(info, bound);
     numbers.push_back(info->FrameNumber);
     sizes.push_back(info->Packet->size);
     width = info->Width;
@@ -837,6 +842,9 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   ASSERT_TRUE(Converted(c));
   EXPECT_TRUE(header);
   EXPECT_TRUE(closed);
+  ASSERT_NE(bound, nullptr);
+  // The record goes with the run: the adapter keeps no pointer into it.
+  EXPECT_EQ(adapter.FrameInfo(), nullptr);
   EXPECT_EQ(width, 64);
   EXPECT_EQ(height, 48);
   EXPECT_EQ(format, AV_PIX_FMT_BGR24);
