@@ -350,14 +350,17 @@ void TCustomFFmpeg::NotifyTerminated() {
 void TCustomFFmpeg::Stop(bool AWaitForStop) {
   FStopAt = ClockMicroseconds();
   FBroken = true;
-  bool threaded;
+  bool threaded, own = false;
   {
     std::lock_guard hold(*FThreadLock);
     threaded = FThread != nullptr;
+    if (threaded) own = FThread->ThreadID() == GetCurrentThreadId();
     if (threaded && FThread->Suspended()) FThread->Resume();
   }
   if (threaded) {
-    if (AWaitForStop) MyUtils::WaitServing(*FStopEvent);
+    // An event of the run that stops it cannot wait for its end, which
+    // comes only once the event has returned.
+    if (AWaitForStop && !own) MyUtils::WaitServing(*FStopEvent);
   } else {
     FLastRead = 0;
   }

@@ -1011,12 +1011,19 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
     if (TOutputFrameInfo* info = RawOutput(i)) {
       info->FormatContext = oc;
       info->FrameNumber = 0;
-      for (TAVOutputStream* ost : Foutput_streams_for_file[i])
-        if (ost && ost->index == 0 && ost->Enc()) {
+      for (TAVOutputStream* ost : Foutput_streams_for_file[i]) {
+        if (!ost || ost->index != 0) continue;
+        // Copied packets keep the source's pictures, which the stream states.
+        if (ost->stream_copy) {
+          info->PixelFormat = ost->st->codecpar->format;
+          info->Width = ost->st->codecpar->width;
+          info->Height = ost->st->codecpar->height;
+        } else if (ost->Enc()) {
           info->PixelFormat = ost->Enc()->pix_fmt;
           info->Width = ost->Enc()->width;
           info->Height = ost->Enc()->height;
         }
+      }
       if (!FrameOutput::Attach(info, NameOf(oc))) {
         FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid FrameOutputAdapter\n");
         DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);

@@ -35,15 +35,17 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
     FFinished = finished;
     FBroken = broken;
   }
-  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise } Script = ScriptEnd;
+  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise, ScriptStopItself } Script = ScriptEnd;
   std::atomic<int> InterruptSeen{-1};
   std::atomic<int> InterruptAfterStop{-1};
   std::atomic<bool> Started{false};
+  TEvent& StopEvent() { return *FStopEvent; }
 
  protected:
   void Transcode() override {
     Started = true;
     if (Script == ScriptRaise) throw FFmpegException(u"Output file #0 does not contain any stream");
+    if (Script == ScriptStopItself) Stop(true);
     // An I/O call under way when the stop comes is interrupted; one that
     // begins after it (the trailer) is not.
     BeginGuardedIO();
@@ -199,6 +201,21 @@ TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
   EXPECT_EQ(c.InterruptSeen, 1);
   EXPECT_EQ(c.InterruptAfterStop, 0);
   EXPECT_EQ(terminated, 1);
+}
+
+// An event of the run (a progress handler) may stop it and wait: it comes
+// back at once, and the run ends after it. The wait for the thread is
+// bounded on the real clock because the fault is a run that never ends.
+TEST_F(FFmpegCoreTest, ARunStoppedFromItsOwnThreadEnds) {
+  TScriptedFFmpeg c;
+  c.PretendFiles();
+  c.Script = TScriptedFFmpeg::ScriptStopItself;
+  TThread* thread = c.StartConvert(true);
+  ASSERT_NE(thread, nullptr);
+  thread->Start();
+  ASSERT_EQ(c.StopEvent().WaitFor(10000), wrSignaled);
+  EXPECT_TRUE(c.Terminated());
+  EXPECT_FALSE(c.Finished());
 }
 
 TEST_F(FFmpegCoreTest, StopOrTerminateEndsAnObjectThatNeverStarted) {

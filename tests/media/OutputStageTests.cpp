@@ -820,9 +820,14 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   std::vector<Integer> sizes;
   bool header = false, closed = false;
   Integer width = 0, height = 0, format = -1;
-  adapter.OnWriteHeader = [&](TObject*) { header = true; };
+  POutputFrameInfo bound = nullptr;
+  adapter.OnWriteHeader = [&](TObject*) {
+    header = true;
+    bound = adapter.FrameInfo();
+  };
   adapter.OnWriteClose = [&](TObject*) { closed = true; };
   adapter.OnWriteFrame = [&](TObject*, POutputFrameInfo info) {
+    EXPECT_EQ(info, bound);
     numbers.push_back(info->FrameNumber);
     sizes.push_back(info->Packet->size);
     width = info->Width;
@@ -837,6 +842,9 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   ASSERT_TRUE(Converted(c));
   EXPECT_TRUE(header);
   EXPECT_TRUE(closed);
+  ASSERT_NE(bound, nullptr);
+  // The record goes with the run: the adapter keeps no pointer into it.
+  EXPECT_EQ(adapter.FrameInfo(), nullptr);
   EXPECT_EQ(width, 64);
   EXPECT_EQ(height, 48);
   EXPECT_EQ(format, AV_PIX_FMT_BGR24);
@@ -871,6 +879,21 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
   EXPECT_EQ(numbers.back(), 10);
   for (Integer size : sizes) EXPECT_EQ(size, 64 * 48 * 3);
 
+  // Copied packets reach it with the stream's own size and format.
+  numbers.clear();
+  width = height = 0;
+  format = -1;
+  TCustomFFmpeg copy(4);
+  ASSERT_TRUE(copy.OpenInputFile(W(in)));
+  copy.SetExtOption(u"f", u"rawh263");
+  copy.SetExtOption(u"vcodec", u"copy");
+  ASSERT_EQ(copy.OpenOutputFile(Format(u"a=%d;x=y", {adapter.Handle()})), 1) << S(copy.LastErrMsg());
+  ASSERT_TRUE(Converted(copy));
+  EXPECT_EQ(numbers.size(), 10u);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 120);
+  EXPECT_EQ(format, AV_PIX_FMT_YUV420P);
+
   for (const char16_t* name : {u"a=0", u"x=1"}) {
     TCustomFFmpeg bad(4);
     ASSERT_TRUE(bad.OpenInputFile(W(in)));
@@ -883,6 +906,74 @@ TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
     bool logged = false;
     for (const String& line : Log.Texts()) logged |= line.find(u"Invalid FrameOutputAdapter") != String::npos;
     EXPECT_TRUE(logged);
+  }
+}
+
+// Each raw format hands over the frames of its own codec: the start of an
+// H.263 picture, an H.264 start code, a whole JPEG, or raw pictures whose
+// rows run from the top (the test pattern grows lighter downwards).
+TEST_F(OutputStageTest, EachRawFormatHandsOverFramesOfItsCodec) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.Width = 128;
+  spec.Height = 96;
+  spec.VideoCodec = "ffv1";
+  spec.AudioCodec.clear();
+  MakeClip(in, spec);
+  const struct {
+    const char16_t* Format;
+    std::vector<unsigned char> Start;
+    Integer PixelFormat;
+    Integer Size;  // of each frame; 0 for a compressed one
+  } table[] = {
+      {u"rawh263", {0x00, 0x00}, -1, 0},
+      {u"rawh264", {0x00, 0x00, 0x00, 0x01}, -1, 0},
+      {u"rawmjpeg", {0xFF, 0xD8}, -1, 0},
+      {u"rawyuv", {}, AV_PIX_FMT_YUV420P, 128 * 96 * 3 / 2},
+      {u"rawrgb", {}, AV_PIX_FMT_BGR24, 128 * 96 * 3},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(S(row.Format));
+    TFrameOutputAdapter adapter;
+    std::vector<std::vector<unsigned char>> frames;
+    Integer format = -1;
+    adapter.OnWriteFrame = [&](TObject*, POutputFrameInfo info) {
+      frames.emplace_back(info->Packet->data, info->Packet->data + info->Packet->size);
+      format = info->PixelFormat;
+    };
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"f", row.Format);
+    ASSERT_EQ(c.OpenOutputFile(Format(u"a=%d", {adapter.Handle()})), 1) << S(c.LastErrMsg());
+    ASSERT_TRUE(Converted(c)) << S(c.FatalMessage());
+    ASSERT_EQ(frames.size(), 10u);
+    if (row.PixelFormat >= 0) {
+      EXPECT_EQ(format, row.PixelFormat);
+    }
+    for (const auto& frame : frames) {
+      if (row.Size) {
+        EXPECT_EQ(static_cast<Integer>(frame.size()), row.Size);
+      }
+      ASSERT_GE(frame.size(), row.Start.size() + 2);
+      EXPECT_TRUE(std::equal(row.Start.begin(), row.Start.end(), frame.begin()));
+    }
+    const std::u16string name = row.Format;
+    if (name == u"rawh263") {
+      EXPECT_EQ(frames[0][2] & 0xFC, 0x80);
+    }
+    if (name == u"rawmjpeg") {
+      EXPECT_TRUE(frames[0][frames[0].size() - 2] == 0xFF && frames[0].back() == 0xD9);
+    }
+    if (name == u"rawrgb") {
+      const std::vector<unsigned char>& f = frames[0];
+      const size_t rowBytes = 128 * 3;
+      long top = 0, bottom = 0;
+      for (size_t x = 0; x < rowBytes; ++x) {
+        top += f[x];
+        bottom += f[f.size() - rowBytes + x];
+      }
+      EXPECT_LT(top, bottom);
+    }
   }
 }
 
