@@ -242,6 +242,27 @@ TEST_F(TSkinsDrawTest, ColourFillsGradientsAndBorders) {
   EXPECT_GT(GetGValue(SkinDrawPixel(ramp, 0, 0)), 0xE0);
   EXPECT_LT(GetGValue(SkinDrawPixel(ramp, 0, 15)), 0x20);
 
+  // Diagonal gradients start in their own corner and end in the opposite one.
+  struct TDiagonal {
+    TzqSkinGradientMode Mode;
+    TPoint Start, End, Middle1, Middle2;
+  };
+  for (const TDiagonal& d : {TDiagonal{gmForwardDiagonal, {0, 0}, {15, 15}, {15, 0}, {0, 15}},
+                             TDiagonal{gmBackwardDiagonal, {15, 0}, {0, 15}, {0, 0}, {15, 15}}}) {
+    solid.Image()->SetGradient(d.Mode);
+    TTestCanvas diagonal(16, 16);
+    solid.Draw(diagonal.DC, TRect{0, 0, 16, 16});
+    const int start = GetGValue(SkinDrawPixel(diagonal, d.Start.X, d.Start.Y));
+    const int end = GetGValue(SkinDrawPixel(diagonal, d.End.X, d.End.Y));
+    EXPECT_GT(start, 0xD0) << d.Mode;
+    EXPECT_LT(end, 0x30) << d.Mode;
+    for (const TPoint& m : {d.Middle1, d.Middle2}) {
+      const int middle = GetGValue(SkinDrawPixel(diagonal, m.X, m.Y));
+      EXPECT_GT(middle, 0x50) << d.Mode;
+      EXPECT_LT(middle, 0xB0) << d.Mode;
+    }
+  }
+
   // Borders: strips by side and thickness, over the colour.
   TzqSkinElement framed;
   framed.SetColor(kWhite);
