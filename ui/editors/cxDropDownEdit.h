@@ -365,6 +365,8 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   TClass GetPropertiesClass() override { return TcxCustomDropDownEditProperties::StaticClass(); }
 
   bool DroppedDown() { return HasPopupWindow(); }
+  // Whether the editor may go now; a host that owns it asks before letting it go.
+  virtual bool CanHide() { return true; }
   void SetDroppedDown(bool Value);
   TcxCustomEditPopupWindow* PopupWindow() const { return FPopupWindow.get(); }
   TcxEditPopupControlLookAndFeel* PopupControlsLookAndFeel() const { return FPopupControlsLookAndFeel.get(); }
@@ -420,7 +422,6 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   virtual void SetupPopupWindow();
   virtual void HandlePopupControlsLookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {}
   virtual void PositionPopupWindow();
-  virtual bool CanHide() { return true; }
 
   virtual void HandlePopupClosed(TObject* Sender);
   virtual void HandlePopupCloseQuery(TObject* Sender, bool& CanClose);

@@ -502,6 +502,13 @@ void TcxBarEditItemControl::ShowPopupWindows(bool AShow) {
   if (popup->HandleAllocated()) ShowWindow(popup->Handle(), AShow ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
+bool TcxBarEditItemControl::CanDeactivate() {
+  if (!TzqBarCustomEditControl::CanDeactivate()) return false;
+  // A drop-down editor that must stay (its popup is busy) keeps the bar open.
+  auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(FEdit);
+  return !dropDown || dropDown->CanHide();
+}
+
 bool TcxBarEditItemControl::IsSelectable() {
   if (!TzqBarCustomEditControl::IsSelectable()) return false;
   TcxCustomBarEditItem* item = Item();

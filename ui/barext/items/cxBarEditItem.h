@@ -147,6 +147,7 @@ class TcxBarEditItemControl : public TzqBarCustomEditControl {
   TcxCustomEditViewInfo* EditViewInfo() const { return FEditViewInfo.get(); }
 
   void ShowPopupWindows(bool AShow) override;
+  bool CanDeactivate() override;
   bool IsSelectable() override;
   void UpdateHotPart(const TPoint& P) override;
   void Deactivate(bool AImmediately = true) override;

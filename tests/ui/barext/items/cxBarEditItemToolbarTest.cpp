@@ -359,6 +359,51 @@ TEST_F(BarEditItemOnToolbar, AnItemFreedWhileEditedTakesTheSharedEditorOutOfTheB
   EXPECT_TRUE(Errors.empty());
 }
 
+// A combo box that says when it may go, as an editor with a busy popup does.
+class THeldComboBox : public TcxComboBox {
+  QV_CLASS(THeldComboBox, TcxComboBox)
+ public:
+  using TcxComboBox::TcxComboBox;
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new THeldComboBox(AOwner, AIsInplace); }
+  TClass GetPropertiesClass() override;
+  bool CanHide() override { return !Held; }
+  static inline bool Held = false;
+};
+
+class THeldComboBoxProperties : public TcxComboBoxProperties {
+  QV_CLASS(THeldComboBoxProperties, TcxComboBoxProperties)
+ public:
+  using TcxComboBoxProperties::TcxComboBoxProperties;
+  TcxEditClassRef GetContainerClass() override { return {THeldComboBox::StaticClass(), &THeldComboBox::New}; }
+};
+
+TClass THeldComboBox::GetPropertiesClass() { return THeldComboBoxProperties::StaticClass(); }
+
+}  // namespace
+
+QV_CLASS_IMPL(THeldComboBox, TcxComboBox)
+QV_CLASS_IMPL(THeldComboBoxProperties, TcxComboBoxProperties)
+
+namespace {
+
+TEST_F(BarEditItemOnToolbar, AnEditorThatMayNotHideKeepsTheControlAndItsBarOpen) {
+  Text->SetPropertiesClass(THeldComboBoxProperties::StaticClass());
+  Application->ProcessMessages();
+  ClickInto(Text);
+  TcxBarEditItemControl* control = ControlOf(Text);
+  ASSERT_NE(nullptr, dynamic_cast<THeldComboBox*>(control->Edit()));
+  auto* window = dynamic_cast<TCustomzqBarControl*>(LinkOf(Text)->BarControl());
+  auto release = ScopeExit([] { THeldComboBox::Held = false; });
+  THeldComboBox::Held = true;
+  EXPECT_FALSE(control->CanDeactivate());
+  EXPECT_FALSE(window->CanCloseChain());
+  THeldComboBox::Held = false;
+  EXPECT_TRUE(control->CanDeactivate());
+  EXPECT_TRUE(window->CanCloseChain());
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(BarEditItemOnToolbar, FocusTakenByAnotherWindowClosesTheBars) {
   ClickInto(Text);
   ASSERT_NE(nullptr, ControlOf(Text)->Edit());
