@@ -194,6 +194,8 @@
   S(zqSBAR_RIBBONDELETEGROUP, u"Delete Group")                                                                       \
   S(zqSBAR_ACCESSIBILITY_RIBBONNAME, u"Ribbon")                                                                      \
   S(zqSBAR_ACCESSIBILITY_RIBBONTABCOLLECTIONNAME, u"Ribbon Tabs")                                                    \
+  /* The panel styles' descriptions are named here, with the bars' texts, */                                         \
+  /* so that a translation listing the bars product reaches them too.      */                                        \
   S(zqSBAR_STATUSBARTEXTPANEL, u"Text Panel")                                                                        \
   S(zqSBAR_STATUSBARCONTAINERPANEL, u"Container Panel")                                                              \
   S(zqSBAR_STATUSBARKEYBOARDSTATEPANEL, u"Keyboard State Panel")                                                     \
