@@ -113,6 +113,12 @@ class TContextWarningWatch {
   TContextWarningWatch(const TContextWarningWatch&) = delete;
   TContextWarningWatch& operator=(const TContextWarningWatch&) = delete;
   bool Warned() const { return FWarned; }
+  // Watches from here on the context that another watched, the one that
+  // replaces this one's, with what that watch saw.
+  void Follow(const TContextWarningWatch& AOther) {
+    FContext = AOther.FContext;
+    FWarned = AOther.FWarned;
+  }
   void Note(const void* AContext, int ALevel);
 
  private:

@@ -28,6 +28,9 @@ struct TAVInputStream;
 struct TOutputFrameInfo;
 struct TAVOutputStream;
 struct AVCodec;
+namespace FFLog {
+class TContextWarningWatch;
+}
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
@@ -616,12 +619,14 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // The stages of OpenInputFile.
   const AVInputFormat* AskedInputFormat();
   AVDictionary* InputOpenParameters(AVFormatContext* ic);
+  AVFormatContext* NewInputContext(AVDictionary*& params);
   bool ForceInputCodecs(AVFormatContext* ic, AVDictionary*& params);
   bool OpenInputContext(AVFormatContext*& ic, AVDictionary*& params, const AVInputFormat* fmt, const String& AFileName,
                         const AnsiString& name, bool isDVD, DVDInput::TDVDOpened& dvd, AVIOContext*& customIO);
-  bool FindInputStreamInfo(AVFormatContext* ic, const String& AFileName);
+  bool FindInputStreamInfo(AVFormatContext* ic, const String& AFileName, bool& AProgramMissing);
   // 0, or the error of a read that the time-out or a stop ended.
-  int ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread);
+  int ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, const String& AFileName,
+                  FFLog::TContextWarningWatch& AWatch, bool AFirstUnread, bool& ASwapped, String& AMisread);
   // Starts the read time-out anew for the next read of an open; false when
   // a stop has already ended the open.
   bool RestartReadWatch();

@@ -330,6 +330,22 @@ AVDictionary* TCustomFFmpeg::InputOpenParameters(AVFormatContext* ic) {
   return params;
 }
 
+// A reader's context for the input, with the open's format options, its
+// forced codecs and its interrupt, and in params the open's parameters;
+// nullptr, all freed, where a forced codec is unknown.
+AVFormatContext* TCustomFFmpeg::NewInputContext(AVDictionary*& params) {
+  AVFormatContext* ic = FFAPI::avformat_alloc_context();
+  if (!ic) Fail(u"avformat_alloc_context failed");
+  params = InputOpenParameters(ic);
+  if (!ForceInputCodecs(ic, params)) return nullptr;
+  // The private options reach the demuxer through the open's dictionary;
+  // the old flag that delayed them would only leave the data offset unset.
+  ic->flags |= AVFMT_FLAG_NONBLOCK;
+  ic->interrupt_callback.callback = FFLoad::InterruptCallback;
+  ic->interrupt_callback.opaque = nullptr;
+  return ic;
+}
+
 bool TCustomFFmpeg::ForceInputCodecs(AVFormatContext* ic, AVDictionary*& params) {
   struct TForced {
     const AnsiString* Name;
@@ -580,39 +596,56 @@ bool TCustomFFmpeg::OpenStopped(const String& AFileName) {
 // forced on a program stream takes stray bytes for packets of streams of no
 // known codec. Where that reader refuses it and the prober barely knew it,
 // AMisread says so: what the other reads is not the file its name says.
-int TCustomFFmpeg::ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, String& AMisread) {
+// Each reader is opened and probed as the first was (the open's options,
+// the asked program, FOnBeforeFindStreamInfo), and the one kept takes over
+// AWatch. AFirstUnread: the first lacks the asked program, and any reader
+// that finds it and a stream to convert is kept.
+int TCustomFFmpeg::ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, const String& AFileName,
+                               FFLog::TContextWarningWatch& AWatch, bool AFirstUnread, bool& ASwapped,
+                               String& AMisread) {
+  ASwapped = false;
   const std::vector<const AVInputFormat*> named = NamedFormats(name.c_str());
   if (named.empty() || std::find(named.begin(), named.end(), ic->iformat) != named.end()) return 0;
   const AVIOInterruptCB interrupt = ic->interrupt_callback;
   // Each reading again is a read of the file, ended by the time-out and a
   // stop as the open's own are.
   auto interrupted = [&] { return interrupt.callback && interrupt.callback(interrupt.opaque); };
-  const std::array<int, 3> first = ConvertibleStreams(ic);
+  const std::array<int, 3> first = AFirstUnread ? std::array<int, 3>{} : ConvertibleStreams(ic);
   for (const AVInputFormat* f : named) {
     if (!RestartReadWatch()) return AVERROR_EXIT;
-    AVFormatContext* other = FFAPI::avformat_alloc_context();
+    AVDictionary* params = nullptr;
+    // The codecs forced, if any, were found for the first reader.
+    AVFormatContext* other = NewInputContext(params);
     if (!other) return 0;
-    other->flags |= AVFMT_FLAG_NONBLOCK;
-    other->interrupt_callback = interrupt;
-    if (FFAPI::avformat_open_input(&other, name.c_str(), f, nullptr) < 0) {
+    const FFLog::TContextWarningWatch watch(other);
+    const int opened = FFAPI::avformat_open_input(&other, name.c_str(), f, &params);
+    FFAPI::av_dict_free(&params);
+    if (opened < 0) {
       if (interrupted()) return AVERROR_EXIT;
       continue;
     }
-    const bool found = FFAPI::avformat_find_stream_info(other, nullptr) >= 0;
-    if (interrupted()) {
+    // What this reader misses is no reason of the open's.
+    const String reason = FLastErrMsg;
+    bool missing = false;
+    const bool found = FindInputStreamInfo(other, AFileName, missing);
+    if (interrupted() || (!found && OpenStopped(AFileName))) {
       FFAPI::avformat_close_input(&other);
       return AVERROR_EXIT;
     }
+    FLastErrMsg = reason;
     if (found && ReadsMore(ConvertibleStreams(other), first)) {
       Log(this, llWarning,
           Format(u"%s: read as %s, which its name says, rather than as %s",
                  {U(name.c_str()), U(f->name), U(ic->iformat->name)}));
       FFAPI::avformat_close_input(&ic);
       ic = other;
+      AWatch.Follow(watch);
+      ASwapped = true;
       return 0;
     }
     FFAPI::avformat_close_input(&other);
   }
+  if (AFirstUnread) return 0;
   if (!RestartReadWatch()) return AVERROR_EXIT;
   int err = 0;
   const int score = ProbeScore(name.c_str(), interrupt, err);
@@ -625,14 +658,12 @@ int TCustomFFmpeg::ReadAsNamed(AVFormatContext*& ic, const AnsiString& name, Str
 }
 
 // The asked program chosen and the streams' parameters read; false with the
-// reason kept.
-bool TCustomFFmpeg::FindInputStreamInfo(AVFormatContext* ic, const String& AFileName) {
-  if (Fopt_programid) {
-    if (!SelectInputProgram(ic)) {
-      FLastErrMsg = u"Specified program id not found";
-      return false;
-    }
-    Fopt_programid = 0;
+// reason kept, or with AProgramMissing where the reader has no such program.
+bool TCustomFFmpeg::FindInputStreamInfo(AVFormatContext* ic, const String& AFileName, bool& AProgramMissing) {
+  AProgramMissing = false;
+  if (Fopt_programid && !SelectInputProgram(ic)) {
+    AProgramMissing = true;
+    return false;
   }
   if (Assigned(FOnBeforeFindStreamInfo)) FOnBeforeFindStreamInfo(this, ic);
 
@@ -691,19 +722,13 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     return false;
   }
   const AVInputFormat* fmt = AskedInputFormat();
-  AVFormatContext* ic = FFAPI::avformat_alloc_context();
-  if (!ic) Fail(u"avformat_alloc_context failed");
+  AVDictionary* params = nullptr;
+  AVFormatContext* ic = NewInputContext(params);
+  if (!ic) return false;
 
   // The packets that probing reads come to the run without the reader's
   // warnings again.
-  const FFLog::TContextWarningWatch probeWatch(ic);
-  AVDictionary* params = InputOpenParameters(ic);
-  if (!ForceInputCodecs(ic, params)) return false;
-  // The private options reach the demuxer through the open's dictionary;
-  // the old flag that delayed them would only leave the data offset unset.
-  ic->flags |= AVFMT_FLAG_NONBLOCK;
-  ic->interrupt_callback.callback = FFLoad::InterruptCallback;
-  ic->interrupt_callback.opaque = nullptr;
+  FFLog::TContextWarningWatch probeWatch(ic);
 
   // From here on a stop marks the watch for good: every later step of the
   // open sees it, not only the read under way when it came.
@@ -720,20 +745,36 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     FFAPI::avformat_close_input(&ic);
     StreamProtocol::CloseEngineIO(customIO);
   };
-  if (!FindInputStreamInfo(ic, AFileName)) {
+  const bool mayReadAsNamed = !fmt && !isDVD && !customIO && ic->video_codec_id == AV_CODEC_ID_NONE &&
+                              ic->audio_codec_id == AV_CODEC_ID_NONE && ic->subtitle_codec_id == AV_CODEC_ID_NONE;
+  // The asked program may be one that only the reader of the file's name
+  // finds: the prober's pick of a stream that lost its first bytes has none.
+  bool programMissing = false;
+  if (!FindInputStreamInfo(ic, AFileName, programMissing) && !(programMissing && mayReadAsNamed)) {
+    if (programMissing)
+      FLastErrMsg = u"Specified program id not found";
+    else
+      Fopt_programid = 0;
     closeInput();
     InputOpenCleanup();
     return false;
   }
   String misread;
-  if (!fmt && !isDVD && !customIO && ic->video_codec_id == AV_CODEC_ID_NONE && ic->audio_codec_id == AV_CODEC_ID_NONE &&
-      ic->subtitle_codec_id == AV_CODEC_ID_NONE)
-    if (const int err = ReadAsNamed(ic, name, misread); err < 0) {
+  bool swapped = false;
+  if (mayReadAsNamed)
+    if (const int err = ReadAsNamed(ic, name, AFileName, probeWatch, programMissing, swapped, misread); err < 0) {
       closeInput();
       FLastErrMsg = FFUtils::ErrorText(AFileName, err);
       InputOpenCleanup();
       return false;
     }
+  if (programMissing && !swapped) {
+    closeInput();
+    FLastErrMsg = u"Specified program id not found";
+    InputOpenCleanup();
+    return false;
+  }
+  Fopt_programid = 0;
 
   if (isDVD) DVDInput::SelectStreams(ic, dvd);
   const bool sought = Fstart_time != 0;

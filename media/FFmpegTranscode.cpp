@@ -1662,10 +1662,23 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   ist->hole_to = from - offset;
 }
 
+namespace {
+
+// A frame's length as the stream's rate gives it, for a frame that tells
+// none of its own; a second where the stream states no rate.
+Int64 FrameLength(const TAVInputStream* AIst) {
+  const AVRational rate = AIst->st->avg_frame_rate.num > 0 ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return DamagedStretch;
+  return FFAPI::av_rescale(1000000, rate.den, rate.num);
+}
+
+}  // namespace
+
 // A reader that resynchronises past damage and counts its packets (AVI)
 // times the packets after it too early, with no jump. The file's index
 // says where each packet lies: a packet found there (at its place or its
-// chunk header's) a second or more later than the time it was given lost
+// chunk header's) later than the time it was given, by more than half of
+// its own length (the rest is slack for the rounding of the times), lost
 // the packets between.
 void TCustomFFmpeg::NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt) {
   const AVMediaType type = ist->st->codecpar->codec_type;
@@ -1701,22 +1714,12 @@ void TCustomFFmpeg::NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt) {
   if (!e || (e->pos != pkt->pos && e->pos != pkt->pos - ChunkHeader)) return;
   const Int64 given = FFAPI::av_rescale_q(at, st->time_base, AV_TIME_BASE_Q);
   const Int64 indexed = FFAPI::av_rescale_q(e->timestamp, st->time_base, AV_TIME_BASE_Q);
-  if (indexed - given < DamagedStretch) return;
+  const Int64 length =
+      pkt->duration > 0 ? FFAPI::av_rescale_q(pkt->duration, st->time_base, AV_TIME_BASE_Q) : FrameLength(ist);
+  if ((indexed - given) * 2 <= length) return;
   ist->hole_from = given;
   ist->hole_to = indexed;
 }
-
-namespace {
-
-// A frame's length as the stream's rate gives it, for a frame that tells
-// none of its own; a second where the stream states no rate.
-Int64 FrameLength(const TAVInputStream* AIst) {
-  const AVRational rate = AIst->st->avg_frame_rate.num > 0 ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) return DamagedStretch;
-  return FFAPI::av_rescale(1000000, rate.den, rate.num);
-}
-
-}  // namespace
 
 void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   const AVMediaType type = AIst->st->codecpar->codec_type;

@@ -153,7 +153,7 @@ TEST_F(LossInsideTest, AStretchLostInsideIsNamedWhateverItsLength) {
     Ffmpeg(a);
     return qvTest::ReadFile(Path(AName));
   };
-  const std::string ts = make({}, "whole.ts"), mkv = make({}, "whole.mkv");
+  const std::string ts = make({}, "whole.ts"), mkv = make({}, "whole.mkv"), avi = make({}, "whole.avi");
   struct TCase {
     std::string Name;
     std::string Bytes;
@@ -170,6 +170,11 @@ TEST_F(LossInsideTest, AStretchLostInsideIsNamedWhateverItsLength) {
   for (const size_t kib : {4, 16})
     cases.push_back({"an MKV with " + std::to_string(kib) + " KiB of random bytes", Damaged(mkv, kib * 1024, true, 0.5),
                      ".mkv", true});
+  for (const size_t kib : {8, 16, 32, 64})
+    for (const double centre : {0.3, 0.5, 0.75})
+      cases.push_back({"an AVI with " + std::to_string(kib) + " KiB of random bytes at " +
+                           std::to_string(static_cast<int>(centre * 100)) + " %",
+                       Damaged(avi, kib * 1024, true, centre), ".avi", true});
   const char* paused = "not(between(t\\,4\\,7))";
   const std::string vfr = std::string("select='") + paused + "'";
   cases.push_back({"a TS whole", ts, ".ts", false});
@@ -179,6 +184,10 @@ TEST_F(LossInsideTest, AStretchLostInsideIsNamedWhateverItsLength) {
                    false});
   cases.push_back({"an MKV at a variable rate", make({"-vf", vfr, "-fps_mode", "vfr"}, "vfr.mkv"), ".mkv", false});
   cases.push_back({"an MP4 at a variable rate", make({"-vf", vfr, "-fps_mode", "vfr"}, "vfr.mp4"), ".mp4", false});
+  cases.push_back({"an AVI whole", avi, ".avi", false});
+  cases.push_back({"an AVI at a variable rate", make({"-vf", vfr, "-fps_mode", "vfr"}, "vfr.avi"), ".avi", false});
+  cases.push_back(
+      {"an AVI whose sound has a gap", make({"-af", std::string("a") + vfr}, "sound-gap.avi"), ".avi", false});
   cases.push_back(
       {"an MKV whose sound has a gap", make({"-af", std::string("a") + vfr}, "sound-gap.mkv"), ".mkv", false});
   int n = 0;

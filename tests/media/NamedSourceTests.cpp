@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -21,6 +22,7 @@
 #include "tests/support/TestSupport.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
+#include "media/FFAPI.h"
 #include "media/FFmpeg.h"
 #include "tests/support/TextOf.h"
 
@@ -190,6 +192,72 @@ TEST_F(NamedSourceTest, SourcesUnderAnotherNameConvertWholeAndHeadlessOnesKeepTh
     EXPECT_TRUE(sound);
     if (sound) {
       EXPECT_NEAR(sound->Duration, spec.Seconds, k.Cut ? 0.3 : 0.1);
+    }
+  }
+}
+
+// The reader of the name that replaces the prober's pick is opened as the
+// first was: the asked program is chosen in it (the prober's raw reader has
+// none), the probe's event is raised for it, and the watch on the reader's
+// warnings follows it, so that the bytes its probe passed over count as
+// damage where the run meets them.
+TEST_F(NamedSourceTest, TheNamedReaderThatIsKeptIsOpenedAndWatchedAsTheFirst) {
+  // Beyond the lost KiB, two packets of the sound's first whole PES are
+  // lost too: the named reader warns of the PES it reads short.
+  std::string bytes = Bytes("ts remuxed");
+  int blanked = 0;
+  bool inPes = false;
+  for (size_t at = 188 * 6; at + 188 <= bytes.size() && blanked < 2; at += 188) {
+    auto* p = reinterpret_cast<unsigned char*>(&bytes[at]);
+    if ((((p[1] & 0x1f) << 8) | p[2]) != 0x101) continue;
+    if (p[1] & 0x40) {
+      inPes = true;
+    } else if (inPes) {
+      // the null PID: read as padding
+      p[1] = static_cast<unsigned char>((p[1] & 0xe0) | 0x1f);
+      p[2] = 0xff;
+      ++blanked;
+    }
+  }
+  ASSERT_EQ(blanked, 2);
+  const std::string src = Path("headless.ts");
+  qvTest::WriteFile(src, bytes.substr(1024));
+  const struct {
+    const char* Name;
+    Integer Program;
+    const char* Error;
+  } cases[] = {
+      {"no program asked", 0, ""},
+      {"the stream's program", 1, ""},
+      {"a program it has not", 2, "Specified program id not found"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    if (k.Program) c.SetProgramId(k.Program);
+    std::vector<void*> probed;
+    c.FOnBeforeFindStreamInfo = [&](TObject*, void* AContext) { probed.push_back(AContext); };
+    const bool opened = c.OpenInputFile(W(src));
+    EXPECT_EQ(S(c.LastErrMsg()), k.Error);
+    if (*k.Error) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(c.nb_input_files(), 0);
+      continue;
+    }
+    ASSERT_TRUE(opened);
+    const TAVInputFile& file = c.Get_input_files()[0];
+    EXPECT_STREQ(file.ctx->iformat->name, "mpegts");
+    EXPECT_NE(std::find(probed.begin(), probed.end(), file.ctx), probed.end());
+    EXPECT_GE(file.probe_damage_end, 0);
+    if (k.Program) {
+      ASSERT_EQ(file.ctx->nb_programs, 1u);
+      EXPECT_EQ(file.ctx->programs[0]->id, k.Program);
+      const AVProgram* p = file.ctx->programs[0];
+      EXPECT_NE(p->discard, AVDISCARD_ALL);
+      EXPECT_GE(p->nb_stream_indexes, 2u);
+      for (unsigned i = 0; i < p->nb_stream_indexes; ++i)
+        EXPECT_NE(file.ctx->streams[p->stream_index[i]]->discard, AVDISCARD_ALL);
     }
   }
 }
