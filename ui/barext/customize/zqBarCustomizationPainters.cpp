@@ -408,7 +408,10 @@ void TzqBarCustomizationFormOffice11Painter::DrawComboBoxButton(TCanvas* ACanvas
   ARect = zqCFP::Shrunk(ARect, 1);
   zqCFP::FillWith(ACanvas, ARect, ASelected ? zqOffice11::SchemeSelectedColor : GetButtonColor(AItem, false));
   if (ASelected) ARect = zqCFP::Shrunk(ARect, 1);
-  zqBar::PaintItemArrow(ACanvas->Handle(), ARect, adDown, FontColors(false), true, false, true);
+  // As in the flat look: under a white button face a selected arrow takes the selection's colouring.
+  const bool whiteFace = ASelected && zqOffice11::IsButtonFaceWhite();
+  zqBar::PaintItemArrow(ACanvas->Handle(), ARect, adDown, whiteFace ? clHighlightText : FontColors(false), true,
+                        whiteFace, true);
 }
 
 void TzqBarCustomizationFormOffice11Painter::DrawEditBorder(TCanvas* ACanvas, TRect& ARect, bool ASelected,

@@ -886,6 +886,30 @@ TEST_F(CustomizationPainters, EntriesOfEveryKindInThreeLooks) {
       .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
+TEST_F(CustomizationPainters, ASelectedComboArrowIsWhiteUnderAWhiteButtonFace) {
+  const int index[] = {COLOR_BTNFACE};
+  const COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
+  const COLORREF white[] = {RGB(255, 255, 255)};
+  SetSysColors(1, index, white);
+  zqOffice11::RefreshColorScheme();
+  auto restore = ScopeExit([&] {
+    SetSysColors(1, index, &oldFace);
+    zqOffice11::RefreshColorScheme();
+  });
+  ASSERT_TRUE(zqOffice11::IsButtonFaceWhite());
+  for (TzqBarCustomizationFormPainterClass painter :
+       {TzqBarCustomizationFormFlatPainter::Class(), TzqBarCustomizationFormOffice11Painter::Class()}) {
+    const String name = painter->ClassName();
+    auto bitmap = Canvas(13, 22);
+    painter->DrawComboBoxButton(bitmap->Canvas(), Item(u"SizeCombo"), true, TRect{0, 0, 13, 22});
+    ASSERT_NE(Rgb(clWhite), At(bitmap.get(), 3, 4)) << "the selected fill " << StringToUTF8(name);
+    Integer whites = 0;
+    for (Integer y = 4; y < 18; ++y)
+      for (Integer x = 3; x < 10; ++x) whites += At(bitmap.get(), x, y) == Rgb(clWhite) ? 1 : 0;
+    EXPECT_GT(whites, 0) << "the arrow " << StringToUTF8(name);
+  }
+}
+
 TEST_F(CustomizationPainters, CheckableButtonClosesItsMenuWithoutReopeningIt) {
   auto* button = new TCheckableButton(Form);
   button->SetParent(Form);
