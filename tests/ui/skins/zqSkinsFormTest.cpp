@@ -706,3 +706,27 @@ TEST_F(FormSkinning, ARecreatedWindowKeepsOneHookedControllerOnItsNewHandle) {
   EXPECT_EQ(ControllerOf(button->Handle())->Master(), ControllerOf(form->Handle()));
   EXPECT_EQ(PainterOf(button), "Office2007Blue");
 }
+
+TEST_F(FormSkinning, AMessageDialogsLabelsTakeTheSkinsTextColourAndGoTransparent) {
+  Skin();
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  auto* first = new TLabel(form);
+  first->SetParent(form);
+  auto* second = new TLabel(form);
+  second->SetParent(form);
+  ASSERT_FALSE(first->Transparent());
+  form->SetBounds(100, 80, 300, 200);
+  form->Show();
+  Application->ProcessMessages();
+  TzqSkinFormController* c = FormControllerOf(form);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->LookAndFeelPainter(), nullptr);
+  const TColor text = c->LookAndFeelPainter()->DefaultContentTextColor();
+  ASSERT_NE(text, clDefault);
+  ASSERT_NE(text, clWindowText) << "the skin must give a colour of its own to show the change";
+  for (TLabel* label : {first, second}) {
+    EXPECT_TRUE(label->Transparent());
+    EXPECT_EQ(label->Font()->Color(), text);
+  }
+}
