@@ -241,7 +241,7 @@ TzqRibbonTab* TzqCustomRibbon::FindVisibleTabFrom(TzqRibbonTab* ATab) {
   // The ribbon that goes has let go of its tabs already.
   if (!FTabs) return nullptr;
   Integer start = 0;
-  if (ATab) start = ATab->IsDestroying() ? ATab->FLastIndex : ATab->Index();
+  if (ATab) start = ATab->IsDestroying() || ATab->Index() < 0 ? ATab->FLastIndex : ATab->Index();
   if (start < 0) start = 0;
   const Integer count = FTabs->Count();
   for (Integer i = start; i < count; ++i) {

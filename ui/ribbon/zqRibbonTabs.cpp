@@ -503,6 +503,8 @@ bool TzqRibbonTabCollection::ContainsToolBar(TzqBar* AToolBar) const {
 void TzqRibbonTabCollection::NotifyItem(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) {
   TcxComponentCollection::NotifyItem(AItem, AAction);
   auto* tab = static_cast<TzqRibbonTab*>(AItem);
+  // A tab taken out alive has no index once out: the ribbon looks on from where it stood.
+  if (AAction == ccnExtracting) tab->FLastIndex = tab->Index();
   if (AAction == ccnAdded) FOwner->TabAdded(tab);
   if (AAction == ccnExtracted) FOwner->TabRemoved(tab);
 }

@@ -87,16 +87,22 @@ TEST_F(RibbonModel, RemovingTheActiveTabActivatesTheNextShownElseTheNearestBefor
       {"nearest before", {true, true, false, false}, 0},
       {"none", {false, true, false, false}, -1},
   };
-  for (const Case& c : cases) {
-    std::vector<TzqRibbonTab*> tabs;
-    for (Integer i = 0; i < 4; ++i) tabs.push_back(Tab(u"T"));
-    tabs[1]->SetActive(true);
-    for (Integer i = 0; i < 4; ++i) tabs[i]->SetVisible(c.visible[i]);
-    delete tabs[1];
-    EXPECT_EQ(c.expected < 0 ? nullptr : tabs[c.expected], Ribbon->ActiveTab()) << c.name;
-    while (Ribbon->Tabs()->Count() > 0) delete Ribbon->Tabs()->Items(0);
-    EXPECT_EQ(nullptr, Ribbon->ActiveTab());
-  }
+  // Freed, or taken out of the ribbon alive: the same tab follows.
+  for (bool freed : {true, false})
+    for (const Case& c : cases) {
+      std::vector<TzqRibbonTab*> tabs;
+      for (Integer i = 0; i < 4; ++i) tabs.push_back(Tab(u"T"));
+      tabs[1]->SetActive(true);
+      for (Integer i = 0; i < 4; ++i) tabs[i]->SetVisible(c.visible[i]);
+      if (freed)
+        delete tabs[1];
+      else
+        tabs[1]->SetCollection(nullptr);
+      EXPECT_EQ(c.expected < 0 ? nullptr : tabs[c.expected], Ribbon->ActiveTab()) << c.name << " freed " << freed;
+      if (!freed) delete tabs[1];
+      while (Ribbon->Tabs()->Count() > 0) delete Ribbon->Tabs()->Items(0);
+      EXPECT_EQ(nullptr, Ribbon->ActiveTab());
+    }
 }
 
 TEST_F(RibbonModel, HidingTheActiveTabsContextActivatesTheFirstShownTab) {
