@@ -371,11 +371,15 @@ void TzqRibbonTab::DockToolbars() {
 
 void TzqRibbonTab::UpdateDockControl() {
   if (FRibbon == nullptr || FRibbon->IsUpdateLocked()) return;
-  // In the minimized ribbon's popup the dock fills the popup's room.
-  if (FRibbon->IsPopupGroupsMode() && Active() && FDockControl->Parent() == FRibbon->GroupsDockControlSite() &&
-      FRibbon->GroupsDockControlSite()->Parent() != FRibbon) {
-    FDockControl->ViewInfo()->Calculate(FDockControl->ClientRect());
-    FDockControl->PlaceGroupWindows();
+  // In the minimized ribbon's popup the dock fills the popup's room, less
+  // the room of the scroll buttons shown there, as it does in the ribbon.
+  TzqRibbonGroupsDockControlSite* site = FRibbon->GroupsDockControlSite();
+  if (FRibbon->IsPopupGroupsMode() && Active() && FDockControl->Parent() == site && site->Parent() != FRibbon) {
+    const TRect offsets = FRibbon->ViewInfo()->GetTabGroupsContentOffsets();
+    const TRect R{offsets.Left, offsets.Top, site->ClientWidth() - offsets.Right,
+                  site->ClientHeight() - offsets.Bottom};
+    FDockControl->ViewInfo()->Calculate(R);
+    FDockControl->SetBoundsRect(R);
     zqRibbonGroupsSite::RecalculateScrollButtons(FRibbon);
     return;
   }

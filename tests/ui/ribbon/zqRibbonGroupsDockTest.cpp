@@ -80,6 +80,52 @@ TEST_F(RibbonGroupsDock, WideningWhileScrolledToTheEndKeepsTheRightEndUntilAllFi
   ExpectScroll(0, {rsbRight}, "narrow again");
 }
 
+// In the minimized ribbon's popup the row scrolls as in the ribbon: the dock
+// makes room for each scroll button shown, so no group window covers one.
+TEST_F(RibbonGroupsDock, InTheMinimizedPopupTheScrolledRowLeavesTheScrollButtonsFree) {
+  SetRoom(-20);
+  const Integer room = Room();
+  Ribbon->SetShowTabGroups(false);
+  Application->ProcessMessages();
+  const TPoint inside = Centre(ScreenRect(Form));
+  Drv->MoveMouse(inside.X, inside.Y);
+  Ribbon->ShowTabGroupsPopupWindow();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  TzqRibbonGroupsDockControlSite* site = Ribbon->GroupsDockControlSite();
+  TzqRibbonGroupsDockControl* dock = Home->DockControl();
+  auto expectButtonsFree = [&](const char* AWhen) {
+    const TRect R = dock->BoundsRect();
+    for (TzqRibbonScrollButton b : {rsbLeft, rsbRight}) {
+      const TRect button = site->ViewInfo()->GetScrollButtonBounds(b);
+      if (!DockInfo(Home)->ScrollButtons().Contains(b)) continue;
+      EXPECT_TRUE(button.Right <= R.Left || button.Left >= R.Right)
+          << AWhen << " button " << int(b) << " [" << button.Left << "," << button.Right << ") dock [" << R.Left << ","
+          << R.Right << ") site " << site->Width();
+    }
+    // The last group ends inside the dock once the row is scrolled to its end.
+    if (!DockInfo(Home)->ScrollButtons().Contains(rsbRight)) {
+      EXPECT_LE(Window(Bars[5])->BoundsRect().Right, dock->ClientWidth()) << AWhen;
+    }
+  };
+  ExpectScroll(0, {rsbRight}, "opened");
+  expectButtonsFree("opened");
+  DockInfo(Home)->ScrollGroups(true, room);
+  ExpectScroll(-10, {rsbLeft, rsbRight}, "one step");
+  expectButtonsFree("one step");
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Ribbon->TabGroupsPopupWindow()->Handle(), "ribbon-minimized-popup-scrolled.png"));
+  DockInfo(Home)->ScrollGroups(true, room);
+  ExpectScroll(-20, {rsbLeft}, "at the end");
+  expectButtonsFree("at the end");
+  DockInfo(Home)->ScrollGroups(false, room);
+  DockInfo(Home)->ScrollGroups(false, room);
+  ExpectScroll(0, {rsbRight}, "back at the start");
+  expectButtonsFree("back at the start");
+  Ribbon->CloseTabGroupsPopupWindow();
+  Application->ProcessMessages();
+}
+
 TEST_F(RibbonGroupsDock, AFocusedItemOutOfViewScrollsTheRowToIt) {
   SetRoom(-20);
   TzqRibbonGroupsDockControl* dock = Home->DockControl();
