@@ -554,8 +554,10 @@ TEST_F(cxProgressBarTest, ASkinDrawsTheBorderAndTheChunkCutAtThePosition) {
   auto* vi = VI(bar);
   ASSERT_TRUE(vi->UseSkins);
   ASSERT_EQ(&skin, vi->Painter);
+  // only what this paint draws: the shown bar may have painted already
   skin.Borders.clear();
   skin.Chunks.clear();
+  skin.Texts.clear();
   TBitmap bitmap(bar->Width(), bar->Height());
   TcxCanvas canvas(bitmap.Canvas());
   vi->Paint(&canvas);

@@ -202,7 +202,9 @@ TEST_F(StatusBar, CopyingAPanelTakesItsStyleFlagsAndOnlyTheWidthsItStores) {
 
   // Inserting clamps the index to the collection.
   EXPECT_EQ(0, Bar->Panels()->Insert(-3)->Index());
-  EXPECT_EQ(Bar->Panels()->Count() - 1, Bar->Panels()->Insert(99)->Index());
+  // the panel is made before the count is read: arguments have no order
+  const Integer last = Bar->Panels()->Insert(99)->Index();
+  EXPECT_EQ(Bar->Panels()->Count() - 1, last);
 }
 
 TEST_F(StatusBar, TheGripShowsAndSizesOnlyOnANormalSizeableForm) {
