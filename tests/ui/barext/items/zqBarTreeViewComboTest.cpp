@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/Filer.h"
@@ -208,6 +209,51 @@ TEST_F(TreeCombo, TheDropDownAsksTheComboHandlersForTheNodePictures) {
   EXPECT_EQ(0x0000FFu, colourBeside(Veg));
   EXPECT_EQ(0xFF0000u, colourBeside(Fruit));
   Drv->SaveToPng(Popup()->Handle(), OutputFile("barext-tree-pictures.png"));
+  Tree->SetImages(nullptr);
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(TreeCombo, TheChosenNodesPictureShowsInTheTextFieldAndHeightensTheItem) {
+  TImageList images(24, 24);
+  for (TColor colour : {clRed, clBlue}) {
+    TBitmap bmp;
+    bmp.SetSize(24, 24);
+    bmp.Canvas()->Brush()->SetColor(colour);
+    bmp.Canvas()->FillRect(Rect(0, 0, 24, 24));
+    images.Add(&bmp, nullptr);
+  }
+  Show();
+  const Integer plain = LinkOf(Tree)->ItemRect().Height();
+  // The selected picture wins over the plain one; without it the plain one shows.
+  Veg->SetImageIndex(0);
+  Veg->SetSelectedIndex(1);
+  Fruit->SetImageIndex(0);
+  Fruit->SetSelectedIndex(-1);
+  Tree->SetImages(&images);
+  Tree->SetSelectedNode(Veg);
+  Application->ProcessMessages();
+  EXPECT_GE(LinkOf(Tree)->ItemRect().Height(), std::max(plain, 24 + 6));
+  auto pixelsOf = [&](TColor AColour) {
+    const TRect r = LinkOf(Tree)->ItemRect();
+    HDC dc = GetDC(BarWindow(Tree)->Handle());
+    Integer n = 0;
+    for (Integer x = r.Left; x < r.Right; ++x)
+      if (GetPixel(dc, x, (r.Top + r.Bottom) / 2) == COLORREF(ColorToRGB(AColour))) ++n;
+    ReleaseDC(BarWindow(Tree)->Handle(), dc);
+    return n;
+  };
+  EXPECT_GT(pixelsOf(clBlue), 0);
+  EXPECT_EQ(0, pixelsOf(clRed));
+  Tree->SetSelectedNode(Fruit);
+  Application->ProcessMessages();
+  EXPECT_GT(pixelsOf(clRed), 0);
+  EXPECT_EQ(0, pixelsOf(clBlue));
+  Drv->SaveToPng(Form->Handle(), OutputFile("barext-tree-edit-picture.png"));
+  // Turned off, the field shows the text alone and the item its own height.
+  Tree->SetShowImageInEdit(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, pixelsOf(clRed));
+  EXPECT_EQ(plain, LinkOf(Tree)->ItemRect().Height());
   Tree->SetImages(nullptr);
   EXPECT_TRUE(Errors.empty());
 }
