@@ -1329,7 +1329,7 @@ void TcxCustomDataController::CopyRecord(Integer AFromRecordIndex, Integer AToRe
     for (Integer i = 0; i < FFields->Count(); ++i) {
       TcxCustomDataField* f = FFields->Items(i);
       if (f->IsInternal() || !f->ValueDef()) continue;
-      WriteValueToSource(AToRecordIndex, f, reader.GetValue(f->ValueDef()));
+      WriteValueToSource(AToRecordIndex, f, reader.GetValue(f->ValueDef()), reader.GetDisplayText(f->ValueDef()));
     }
   } else {
     FDataStorage->ReadRecord(AToRecordIndex, &reader);
@@ -1338,9 +1338,10 @@ void TcxCustomDataController::CopyRecord(Integer AFromRecordIndex, Integer AToRe
 }
 
 void TcxCustomDataController::WriteValueToSource(Integer ARecordIndex, TcxCustomDataField* AField,
-                                                 const Variant& AValue) {
+                                                 const Variant& AValue, const String& ADisplayText) {
   FProvider->SetSourceValue(ARecordIndex, AField, AValue);
-  if (AField->TextStored()) FProvider->SetSourceDisplayText(ARecordIndex, AField, VarToStr(AValue));
+  // The copied record's own text: a shown text need not be the value's.
+  if (AField->TextStored()) FProvider->SetSourceDisplayText(ARecordIndex, AField, ADisplayText);
 }
 
 // ---- rows ----

@@ -2009,7 +2009,8 @@ class TcxCustomDataController : public TPersistent {
   // none pending; nothing here.
   virtual void BeforeNotifyChanges() {}
   virtual void PrepareField(TcxCustomDataField*) {}
-  virtual void WriteValueToSource(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+  virtual void WriteValueToSource(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                                  const String& ADisplayText);
   virtual void AfterLoadStorage() {}
   virtual void ItemValueTypeClassChanged(Integer) {}
   virtual void CustomDataSourceChanged() {}

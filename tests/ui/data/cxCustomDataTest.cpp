@@ -1107,6 +1107,42 @@ TEST(DataControllerEditing, AnUntouchedInsertIsPostedOnlyWhenForced) {
   }
 }
 
+// A cancelled edit gives a source's record back its own shown text, not the
+// text of its value.
+TEST(DataControllerEditing, ACancelledEditWritesTheSavedTextBackToTheSource) {
+  struct TTextSource : TcxCustomDataSource {
+    Integer Value = 1;
+    Integer GetRecordCount() override { return 1; }
+    TcxDataRecordHandle GetRecordHandle(Integer) override { return reinterpret_cast<TcxDataRecordHandle>(1); }
+    Variant GetValue(TcxDataRecordHandle, TcxDataItemHandle) override { return Variant(Value); }
+    String GetDisplayText(TcxDataRecordHandle, TcxDataItemHandle) override { return Value == 1 ? u"one" : u"?"; }
+    void SetValue(TcxDataRecordHandle, TcxDataItemHandle, const Variant& AValue) override {
+      Value = AValue.AsInteger();
+    }
+  } source;
+  struct TTextProvider : TcxCustomDataProvider {
+    using TcxCustomDataProvider::TcxCustomDataProvider;
+    std::vector<String> Texts;
+    void SetSourceDisplayText(Integer, TcxCustomDataField*, const String& AText) override { Texts.push_back(AText); }
+  };
+  struct TTextController : TcxDataController {
+    TTextController() : TcxDataController(nullptr) { RecreateClassedParts(); }
+    TcxCustomDataProviderClass GetDataProviderClass() override {
+      return [](TcxCustomDataController* c) -> TcxCustomDataProvider* { return new TTextProvider(c); };
+    }
+  } c;
+  SetUpItems(c, {IntValueType()});
+  c.ChangeTextStored(0, true);
+  c.SetCustomDataSource(&source);
+  c.SetFocusedRowIndex(0);
+  c.Edit();
+  ASSERT_TRUE(c.SetEditValue(0, Variant(5), evsValue));
+  EXPECT_EQ(source.Value, 5);
+  c.Cancel();
+  EXPECT_EQ(source.Value, 1);
+  EXPECT_EQ(static_cast<TTextProvider*>(c.Provider())->Texts, (std::vector<String>{u"one"}));
+}
+
 // Without MultiSelect the focused row is the selection; with it, every
 // selected row goes, last record first.
 TEST(DataControllerEditing, DeletingTheSelectionTakesTheFocusedOrTheSelectedRecords) {
