@@ -281,6 +281,16 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
     Run();
     return nullptr;
   }
+  // A run before a reset of the options left its thread: it goes once its
+  // last steps are over (by itself when this is that thread), before the
+  // stop event is reset for this run.
+  if (FRunThread) {
+    if (FRunThread->ThreadID() == GetCurrentThreadId())
+      FRunThread->SetFreeOnTerminate(true);
+    else
+      delete FRunThread;
+    FRunThread = nullptr;
+  }
   // Reset here, not in the thread: a stop that comes before the thread runs
   // must still wait for it.
   FStopEvent->ResetEvent();

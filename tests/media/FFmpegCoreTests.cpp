@@ -218,6 +218,25 @@ TEST_F(FFmpegCoreTest, ARunStoppedFromItsOwnThreadEnds) {
   EXPECT_FALSE(c.Finished());
 }
 
+// A reset lets the object run again: the thread of the run before goes
+// when the next one starts, not with the object (the leak checker of the
+// sanitizer build sees the one left). The waits are bounded on the real
+// clock because the fault would be a run that never ends.
+TEST_F(FFmpegCoreTest, ARunAfterAResetTakesTheThreadOfTheRunBefore) {
+  TScriptedFFmpeg c;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    c.ResetOptions();
+    c.PretendFiles();
+    TThread* thread = c.StartConvert(true);
+    ASSERT_NE(thread, nullptr);
+    thread->Start();
+    ASSERT_EQ(c.StopEvent().WaitFor(10000), wrSignaled);
+    EXPECT_TRUE(c.Terminated());
+    EXPECT_TRUE(c.Finished());
+  }
+}
+
 TEST_F(FFmpegCoreTest, StopOrTerminateEndsAnObjectThatNeverStarted) {
   TScriptedFFmpeg c;
   int terminated = 0;
