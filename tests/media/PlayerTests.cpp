@@ -1887,6 +1887,22 @@ std::string VideoClip(qvTest::TTempDir& ATemp, const char* AName = "video.mkv", 
   return path;
 }
 
+// A lowres beyond what the decoder supports is cut to its maximum, with a
+// warning that names it.
+TEST_F(PlayerTest, LowresIsCutToTheDecodersMaximum) {
+  const std::string clip = VideoClip(Temp, "lowres.mkv", 1);
+  auto player = NewPlayer();
+  player->Setlowres(9);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  const AVCodecContext* dec = player->Priv().VideoState.load()->video_dec;
+  ASSERT_NE(dec, nullptr);
+  const int max = dec->codec->max_lowres;
+  EXPECT_EQ(dec->lowres, max);
+  const String warning = Format(u"The maximum value for lowres supported by the decoder is %d", {max});
+  EXPECT_EQ(CountLines(Log, llWarning, warning), 1);
+  player->Stop(true);
+}
+
 // A waiting seek returns once the player no longer seeks, whichever thread
 // ends it: the reader (without pictures, when the seek fails, when reading
 // has ended for good) or the video thread (its first picture, or the end of
@@ -1912,8 +1928,8 @@ TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
       {"pictures, failed", video, wSeek, true, 0},
       {"pictures, to the end", video, wEnd, false, 0},
       {"pictures, reading ended", video, wSeek, false, AVERROR(EIO)},
-      // The read finds the end, and the error mark ends reading: no end
-      // packet drains the pictures the seek waits for.
+      // The read finds the end, and the error mark ends reading before the
+      // end of input drains the pictures the seek waits for.
       {"pictures, reading ended at the end", video, wSeek, false, AVERROR_EOF},
   };
   for (const auto& row : rows) {
