@@ -96,7 +96,8 @@ void CarryOutSeek(TVideoState* is) {
 // The reader has reached the end, or failed: a seek whose pictures are still
 // on their way is ended by the video thread (with its first picture, or with
 // the end packet once every picture is out), not here; else a wait for a
-// picture goes, as none comes. An error that ends reading ends the seek too.
+// picture goes, as none comes. A failed read after which the reading goes on
+// (no end packet follows) ends the seek too.
 void ReaderEndsPictures(TVideoState* is, bool AForGood) {
   if (!is->video_st) return;
   TPlayerPrivate& p = is->Owner->Priv();
@@ -246,7 +247,9 @@ int ChooseAndOpenStreams(TVideoState* is) {
   return 0;
 }
 
-void HandleReadError(TVideoState* is, int ret) {
+// Whether the failed read leaves no more to come for a seek's pictures than
+// the reading itself: the seek's end is then the caller's to tell.
+bool HandleReadError(TVideoState* is, int ret) {
   TCustomPlayer* player = is->Owner;
   AVIOContext* pb = is->ic->pb;
   auto clearMarks = [pb] {
@@ -261,7 +264,7 @@ void HandleReadError(TVideoState* is, int ret) {
     is->IOEOFLog = 1;
   };
   // At the end proper the video thread is given the end packet and answers
-  // a seek itself; where no end packet follows, the seek ends here.
+  // a seek itself; where no end packet follows, the seek ends with the read.
   bool forGood = false;
   if (ret == AVERROR(EAGAIN)) {
     clearMarks();
@@ -283,7 +286,17 @@ void HandleReadError(TVideoState* is, int ret) {
       is->IOERRLog = 1;
     }
   }
-  ReaderEndsPictures(is, forGood);
+  return forGood;
+}
+
+// Reading has ended for good: the decoder is given end packets, one at a
+// time, as at the end of input, and gives what it holds back; a seek whose
+// packets are queued ends with its first picture, or once every picture is
+// out (the video thread), not as the reading ends, while its picture is
+// still on the way.
+void EndPicturesAtReadingEnd(TVideoState* is) {
+  std::lock_guard streams(is->stream_lock);
+  if (is->video_stream >= 0 && is->videoq.nb_packets == 0) EndOfInputPacket(is);
 }
 
 // Demuxes until the state is told to end; false when reading ended on an
@@ -332,16 +345,14 @@ bool ReadLoop(TVideoState* is) {
     is->Reading = 0;
     if (is->abort_request) break;
     if (ret < 0) {
-      HandleReadError(is, ret);
+      const bool forGood = HandleReadError(is, ret);
       AVIOContext* pb = is->ic->pb;
+      if (pb && pb->error && player->CheckIOERR()) {
+        ended = true;
+        break;
+      }
+      ReaderEndsPictures(is, forGood);
       if (pb && pb->error) {
-        if (player->CheckIOERR()) {
-          // No end packet follows once reading ends: a seek whose pictures
-          // were to come ends here, even where the read found the end.
-          ReaderEndsPictures(is, true);
-          ended = true;
-          break;
-        }
         pb->eof_reached = 0;
         pb->error = 0;
       }
@@ -398,6 +409,7 @@ int SDLCALL ReadThread(void* arg) {
           p.SDL.SDL_UnlockMutex(is->pictq_mutex);
           if (p.OnSeekEnded) p.OnSeekEnded(serial);
         }
+        EndPicturesAtReadingEnd(is);
         Sleep(10);
       }
   }

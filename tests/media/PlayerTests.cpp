@@ -1601,10 +1601,13 @@ class TInputFaults {
   TInputFaults(const TInputFaults&) = delete;
   TInputFaults& operator=(const TInputFaults&) = delete;
 
-  void FailReads(int ACount, int ACode, TMark AMark = mkNone, bool AFromNextSeek = false) {
+  // ASkip reads pass first (from the next seek on, where so armed).
+  void FailReads(int ACount, int ACode, TMark AMark = mkNone, bool AFromNextSeek = false, int ASkip = 0) {
     std::lock_guard lock(FMutex);
     FFailing = AFromNextSeek ? 0 : ACount;
     FArmed = AFromNextSeek ? ACount : 0;
+    FSkip = AFromNextSeek ? 0 : ASkip;
+    FSkipArmed = AFromNextSeek ? ASkip : 0;
     FCode = ACode;
     FMark = AMark;
   }
@@ -1626,7 +1629,9 @@ class TInputFaults {
     ++FReads;
     {
       std::lock_guard lock(FMutex);
-      if (FFailing > 0) {
+      if (FFailing > 0 && FSkip > 0) {
+        --FSkip;
+      } else if (FFailing > 0) {
         --FFailing;
         if (ic->pb) {
           if (FMark == mkError) ic->pb->error = AVERROR(EIO);
@@ -1647,6 +1652,8 @@ class TInputFaults {
       FSeeks.push_back({ARanged, ATarget, AFlags});
       FFailing += FArmed;
       FArmed = 0;
+      FSkip += FSkipArmed;
+      FSkipArmed = 0;
     }
     return FFailSeeks ? AVERROR(EPERM) : AOriginal();
   }
@@ -1656,7 +1663,7 @@ class TInputFaults {
   decltype(FFAPI::avformat_seek_file) FSeekFile;
   decltype(FFAPI::av_seek_frame) FSeekFrame;
   std::mutex FMutex;
-  int FFailing = 0, FArmed = 0, FCode = 0;
+  int FFailing = 0, FArmed = 0, FCode = 0, FSkip = 0, FSkipArmed = 0;
   TMark FMark = mkNone;
   std::atomic<bool> FFailSeeks{false};
   std::atomic<int> FReads{0}, FFailed{0}, FEnds{0};
@@ -1880,6 +1887,22 @@ std::string VideoClip(qvTest::TTempDir& ATemp, const char* AName = "video.mkv", 
   return path;
 }
 
+// A lowres beyond what the decoder supports is cut to its maximum, with a
+// warning that names it.
+TEST_F(PlayerTest, LowresIsCutToTheDecodersMaximum) {
+  const std::string clip = VideoClip(Temp, "lowres.mkv", 1);
+  auto player = NewPlayer();
+  player->Setlowres(9);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  const AVCodecContext* dec = player->Priv().VideoState.load()->video_dec;
+  ASSERT_NE(dec, nullptr);
+  const int max = dec->codec->max_lowres;
+  EXPECT_EQ(dec->lowres, max);
+  const String warning = Format(u"The maximum value for lowres supported by the decoder is %d", {max});
+  EXPECT_EQ(CountLines(Log, llWarning, warning), 1);
+  player->Stop(true);
+}
+
 // A waiting seek returns once the player no longer seeks, whichever thread
 // ends it: the reader (without pictures, when the seek fails, when reading
 // has ended for good) or the video thread (its first picture, or the end of
@@ -1905,8 +1928,8 @@ TEST_F(PlayerTest, AWaitingSeekReturnsOnceThePlayerNoLongerSeeks) {
       {"pictures, failed", video, wSeek, true, 0},
       {"pictures, to the end", video, wEnd, false, 0},
       {"pictures, reading ended", video, wSeek, false, AVERROR(EIO)},
-      // The read finds the end, and the error mark ends reading: no end
-      // packet drains the pictures the seek waits for.
+      // The read finds the end, and the error mark ends reading before the
+      // end of input drains the pictures the seek waits for.
       {"pictures, reading ended at the end", video, wSeek, false, AVERROR_EOF},
   };
   for (const auto& row : rows) {
@@ -1993,6 +2016,61 @@ TEST_F(PlayerTest, AWaitingSeekOutlastsAPauseThatGaveUpWaitingForIt) {
   release();
   waiter.join();
   EXPECT_FALSE(seekingAtReturn);
+  player->Stop(true);
+}
+
+// Reading that ends on an error once the packets of a seek's position are
+// queued does not end the seek before its picture: the decoder is drained,
+// and the first picture of the new position ends it. The picture is held in
+// the video hook meanwhile.
+TEST_F(PlayerTest, AWaitingSeekOutlastsTheReadingThatEndsBeforeItsPicture) {
+  const std::string video = VideoClip(Temp, "cut.mkv", 2);
+  std::mutex mutex;
+  std::condition_variable cond;
+  bool held = false, inside = false;
+  auto release = [&] {
+    {
+      std::lock_guard lock(mutex);
+      held = false;
+    }
+    cond.notify_all();
+  };
+  TInputFaults input;
+  auto player = NewPlayer();
+  player->SetVideoHook(true);
+  player->OnVideoHook = [&](TObject*, TBitmap*, Int64, bool&) {
+    std::unique_lock lock(mutex);
+    if (!held) return;
+    inside = true;
+    cond.wait_for(lock, std::chrono::seconds(10), [&] { return !held; });
+  };
+  const auto restore = ScopeExit([&] { release(); });
+  ASSERT_TRUE(player->Open(UTF8ToString(video), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  // A few packets of the new position are read, then reading ends.
+  input.FailReads(1, AVERROR(EIO), TInputFaults::mkError, true, 6);
+  {
+    std::lock_guard lock(mutex);
+    held = true;
+  }
+  std::atomic<bool> returned{false};
+  std::thread waiter([&] {
+    player->Seek(TSeekFlags(), true, 1000000);
+    returned = true;
+  });
+  const bool reached = WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return inside && input.FailedReads() == 1;
+  });
+  // Room for a seek that the reading's end would let go: a slow machine can
+  // only hide it, never fail a wait that holds.
+  if (reached) WaitUntil([&] { return returned.load(); }, 300);
+  const bool early = returned;
+  release();
+  waiter.join();
+  EXPECT_TRUE(reached);
+  EXPECT_FALSE(early);
+  EXPECT_FALSE(player->Seeking());
   player->Stop(true);
 }
 
