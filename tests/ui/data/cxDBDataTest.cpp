@@ -1463,6 +1463,41 @@ TEST(cxDBDataFilter, TheBeforeChangeHandlerIsToldAlsoWithoutADataSet) {
   EXPECT_EQ(told, 1);
 }
 
+// A filter change first takes the dataset out of its edit; when that post
+// fails, the filter is switched off and the caller hears of the failure.
+TEST_F(cxDBDataTest, AFilterWhoseEditCannotBePostedTurnsItselfOff) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TObject itemId, itemName;
+  TcxDBDataController c(nullptr);
+  c.BeginUpdate();
+  c.ChangeFieldName(c.AddItem(&itemId)->Index(), u"ID");
+  c.ChangeFieldName(c.AddItem(&itemName)->Index(), u"Name");
+  c.SetKeyFieldNames(u"ID");
+  c.EndUpdate();
+  c.SetDataSource(&source);
+  TcxDBDataFilterCriteria* f = c.Filter();
+  f->AddItem(f->Root(), &itemName, foEqual, Variant(u"pen"), u"pen");
+  ASSERT_FALSE(f->Active());
+
+  c.SetFocusedRecordIndex(1);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"INK"), evsValue));
+  ASSERT_EQ(data.State(), dsEdit);
+  data.SetBeforePost([](TDataSet*) { throw EDatabaseError(u"refused"); });
+  EXPECT_EQ(qvTest::MessageOf<EDatabaseError>([&] { f->SetActive(true); }), "refused");
+  EXPECT_FALSE(f->Active());
+  EXPECT_FALSE(f->IsFiltering());
+  EXPECT_EQ(c.RowCount(), 4);
+
+  data.SetBeforePost(nullptr);
+  c.Cancel();
+  f->SetActive(true);
+  EXPECT_TRUE(f->Active());
+  EXPECT_EQ(c.RowCount(), 1);
+}
+
 // ---- grid mode ----
 
 namespace cxDBDataTestImpl {
