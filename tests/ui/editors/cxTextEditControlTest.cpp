@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
@@ -19,6 +21,7 @@
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "tests/ui/editors/cxTextEditTestStyleKind.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "ui/editors/cxButtonEdit.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxMaskEdit.h"
@@ -363,6 +366,54 @@ TEST_F(cxTextEditControlTest, OnGlassTheInnerEditRepaintsBufferedOnceAfterItsCol
                              size_t(p.X + x - surface->Rect.Left)] &
              0xFFFFFF) == 0;
   EXPECT_TRUE(ink);
+}
+
+// A right-aligned editor shows its text at the right edge while it has no
+// focus and types it left-aligned; without the switch the window itself is
+// right-aligned and keeps the text at the right edge when focused.
+TEST_F(cxTextEditControlTest, ARightAlignedTextShowsAtTheRightEdgeUnlessTypedLeftAligned) {
+  auto inkSpan = [&](TcxCustomTextEdit* AEdit) {
+    Inner(AEdit)->Repaint();
+    Application->ProcessMessages();
+    const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(Form->Handle());
+    const TPoint p = Inner(AEdit)->ClientToScreen(TPoint{0, 0});
+    std::pair<Integer, Integer> span{MaxInt, -1};
+    for (Integer y = 0; surface && y < Inner(AEdit)->Height(); ++y)
+      for (Integer x = 0; x < Inner(AEdit)->Width(); ++x)
+        if ((surface->Pixels[size_t(p.Y + y - surface->Rect.Top) * size_t(surface->Rect.Width()) +
+                             size_t(p.X + x - surface->Rect.Left)] &
+             0xFFFFFF) == 0) {
+          span.first = std::min(span.first, x);
+          span.second = std::max(span.second, x);
+        }
+    return span;
+  };
+  for (bool leftOnEditing : {true, false}) {
+    SCOPED_TRACE(leftOnEditing);
+    TcxTextEdit* edit = NewEdit(10, 10);
+    edit->Properties()->SetUseLeftAlignmentOnEditing(leftOnEditing);
+    edit->Properties()->SetAutoSelect(false);  // selected text would draw no black ink
+    edit->Properties()->Alignment()->SetHorz(taRightJustify);
+    edit->SetText(u"right");
+    Application->ProcessMessages();
+    const Integer width = Inner(edit)->Width();
+    EXPECT_EQ(!leftOnEditing, (GetWindowLong(Inner(edit)->Handle(), GWL_STYLE) & ES_RIGHT) != 0);
+    const auto unfocused = inkSpan(edit);
+    EXPECT_GT(unfocused.first, width / 2);
+    EXPECT_GE(unfocused.second, width - 6);
+    EXPECT_TRUE(
+        qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 260, 120}, {Form->Handle()},
+                                leftOnEditing ? "text-edit-right-unfocused.png" : "text-edit-right-window.png"));
+    Focus(edit);
+    const auto focused = inkSpan(edit);
+    if (leftOnEditing)
+      EXPECT_LT(focused.first, 4);
+    else
+      EXPECT_GT(focused.first, width / 2);
+    Other->SetFocus();
+    Application->ProcessMessages();
+    delete edit;
+  }
 }
 
 // A right click on an editor asks the editor for its context menu and goes
