@@ -191,6 +191,33 @@ TEST(DataControllerNotices, DataChangesMergeIntoTheMostSpecificKind) {
          c.EndUpdate();
        },
        "data dcTotal 0 1"},
+      // A later change never narrows a wider one that waits.
+      {"three items of one record",
+       [](TController& c) {
+         c.BeginUpdate();
+         c.SetValue(1, 0, Variant(9));
+         c.SetValue(1, 1, Variant(9));
+         c.SetValue(1, 0, Variant(8));
+         c.EndUpdate();
+       },
+       "data dcRecord -1 1"},
+      {"two records, then the second again",
+       [](TController& c) {
+         c.BeginUpdate();
+         c.SetValue(0, 0, Variant(9));
+         c.SetValue(1, 0, Variant(9));
+         c.SetValue(1, 0, Variant(8));
+         c.EndUpdate();
+       },
+       "data dcTotal 0 1"},
+      {"a new record, then a value",
+       [](TController& c) {
+         c.BeginUpdate();
+         Integer r = c.AppendRecord();
+         c.SetValue(r, 0, Variant(9));
+         c.EndUpdate();
+       },
+       "data dcTotal 0 2"},
   };
   for (auto& tc : cases) {
     TController c;
