@@ -2120,3 +2120,32 @@ TEST(DataControllerFilter, AHandlerThatRaisesMidRebuildLeavesReadableRowsAndSele
   for (Integer r = 0; r < c.RowCount(); ++r) records += std::to_string(c.GetRowInfo(r).RecordIndex);
   EXPECT_EQ(records, "02");
 }
+
+// A source that keeps the default handles needs no more than its count and
+// values, sorting included; one that claims native compare without giving its
+// compare data cannot be sorted.
+TEST(DataControllerProvider, ADefaultSourceSortsByValuesButNativeCompareNeedsCompareData) {
+  struct TPlainSource : TcxCustomDataSource {
+    std::vector<Integer> Values{3, 1, 2};
+    Boolean Native = false;
+    Integer GetRecordCount() override { return static_cast<Integer>(Values.size()); }
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override {
+      return Variant(Values.at(static_cast<size_t>(reinterpret_cast<std::intptr_t>(h))));
+    }
+    Boolean IsNativeCompare() override { return Native; }
+  } source;
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  c.SetCustomDataSource(&source);
+  ASSERT_EQ(c.GetRecordCount(), 3);
+  c.ChangeSorting(0, soAscending);
+  EXPECT_EQ(c.GetFilteredRecordIndex(0), 1);
+  EXPECT_EQ(c.GetFilteredRecordIndex(2), 0);
+
+  TController native;
+  SetUpItems(native, {IntValueType()});
+  source.Native = true;
+  native.SetCustomDataSource(&source);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { native.ChangeSorting(0, soAscending); }),
+            "GetInfoForCompare not implemented");
+}
