@@ -1603,8 +1603,18 @@ Boolean TcxCustomDataController::RecordCounts(Integer ARecordIndex) const {
 
 void TcxCustomDataController::DataChanged(TcxDataChange AKind, Integer AItemIndex, Integer ARecordIndex) {
   TcxDataChangeInfo& p = FDataChangeInfo;
+  // A waiting change is never narrowed by a later one: a later field change
+  // must not turn a whole refresh, a whole record or a record count change
+  // into one cell, or the view and OnRecordChanged miss the earlier changes.
+  const Boolean pending = FDataChangePending;
+  FDataChangePending = true;
   if (RecordCounts(p.RecordIndex) && ARecordIndex != p.RecordIndex) {
     p.Kind = dcTotal;
+  } else if (pending && p.Kind == dcTotal) {
+  } else if (pending && (p.Kind == dcNew || p.Kind == dcDeleted) && AKind != p.Kind) {
+    p.Kind = dcTotal;
+  } else if (pending && p.Kind == dcRecord && AKind == dcField) {
+    AItemIndex = -1;
   } else if (AKind != dcField || p.ItemIndex == -1 || AItemIndex == p.ItemIndex) {
     p.Kind = AKind;
   } else {

@@ -2044,7 +2044,10 @@ class TcxCustomDataController : public TPersistent {
   void NotifyDataChangedHandlers();
   void NotifyFocusChanged();
   void NotifySelectionChanged();
-  void ResetDataChangeInfo() { FDataChangeInfo = TcxDataChangeInfo(); }
+  void ResetDataChangeInfo() {
+    FDataChangeInfo = TcxDataChangeInfo();
+    FDataChangePending = false;
+  }
   Boolean RecordCounts(Integer ARecordIndex) const;
   void UpdateUseRecordIds();
   void DeleteFocusedRecord();
@@ -2119,6 +2122,9 @@ class TcxCustomDataController : public TPersistent {
   Boolean FUpdateItems = false;
   Boolean FUseNewItemRowForEditing = false;
   TcxDataChangeInfo FDataChangeInfo;
+  // A change was merged into FDataChangeInfo since its last notice: its
+  // dcTotal is then a real one, not the reset state.
+  Boolean FDataChangePending = false;
   Boolean FInDeleteSelection = false;
   Boolean FInFocusDetails = false;
   Integer FNearestRecordIndex = -1;

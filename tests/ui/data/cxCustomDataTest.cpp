@@ -191,6 +191,33 @@ TEST(DataControllerNotices, DataChangesMergeIntoTheMostSpecificKind) {
          c.EndUpdate();
        },
        "data dcTotal 0 1"},
+      // A later change never narrows a wider one that waits.
+      {"three items of one record",
+       [](TController& c) {
+         c.BeginUpdate();
+         c.SetValue(1, 0, Variant(9));
+         c.SetValue(1, 1, Variant(9));
+         c.SetValue(1, 0, Variant(8));
+         c.EndUpdate();
+       },
+       "data dcRecord -1 1"},
+      {"two records, then the second again",
+       [](TController& c) {
+         c.BeginUpdate();
+         c.SetValue(0, 0, Variant(9));
+         c.SetValue(1, 0, Variant(9));
+         c.SetValue(1, 0, Variant(8));
+         c.EndUpdate();
+       },
+       "data dcTotal 0 1"},
+      {"a new record, then a value",
+       [](TController& c) {
+         c.BeginUpdate();
+         Integer r = c.AppendRecord();
+         c.SetValue(r, 0, Variant(9));
+         c.EndUpdate();
+       },
+       "data dcTotal 0 2"},
   };
   for (auto& tc : cases) {
     TController c;
@@ -2092,4 +2119,33 @@ TEST(DataControllerFilter, AHandlerThatRaisesMidRebuildLeavesReadableRowsAndSele
   records.clear();
   for (Integer r = 0; r < c.RowCount(); ++r) records += std::to_string(c.GetRowInfo(r).RecordIndex);
   EXPECT_EQ(records, "02");
+}
+
+// A source that keeps the default handles needs no more than its count and
+// values, sorting included; one that claims native compare without giving its
+// compare data cannot be sorted.
+TEST(DataControllerProvider, ADefaultSourceSortsByValuesButNativeCompareNeedsCompareData) {
+  struct TPlainSource : TcxCustomDataSource {
+    std::vector<Integer> Values{3, 1, 2};
+    Boolean Native = false;
+    Integer GetRecordCount() override { return static_cast<Integer>(Values.size()); }
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override {
+      return Variant(Values.at(static_cast<size_t>(reinterpret_cast<std::intptr_t>(h))));
+    }
+    Boolean IsNativeCompare() override { return Native; }
+  } source;
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  c.SetCustomDataSource(&source);
+  ASSERT_EQ(c.GetRecordCount(), 3);
+  c.ChangeSorting(0, soAscending);
+  EXPECT_EQ(c.GetFilteredRecordIndex(0), 1);
+  EXPECT_EQ(c.GetFilteredRecordIndex(2), 0);
+
+  TController native;
+  SetUpItems(native, {IntValueType()});
+  source.Native = true;
+  native.SetCustomDataSource(&source);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { native.ChangeSorting(0, soAscending); }),
+            "GetInfoForCompare not implemented");
 }
