@@ -617,6 +617,8 @@ String TcxCustomDataSummaryItem::GetFormatText(TcxSummaryValueType, Boolean) { r
 Boolean TcxCustomDataSummaryItem::IsCurrency(Word AVarType) { return cxVariants::IsCurrencyVarType(AVarType); }
 
 String TcxCustomDataSummaryItem::FormatValue(const Variant& AValue, Boolean AIsFooter) {
+  // An empty value is no value yet (an item not summed, or with no field):
+  // it shows as nothing, as null does, rather than as a formatted 0.
   if (VarIsNull(AValue) || VarIsEmpty(AValue)) return String();
   if (FKind == skNone) return VarToStr(AValue);
   Word vt = VarType(AValue) & varTypeMask;
