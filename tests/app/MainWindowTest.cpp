@@ -491,6 +491,9 @@ TEST_F(MainWindow, CommandsDuringABatchShowTheBusyMessageAndClosingIsRefused) {
   });
   ClickTool(u"    Start     ");
   ASSERT_TRUE(BatchRunning);
+  // held, so that the batch is surely running while the commands and the
+  // close are tried, however fast its short jobs would end
+  Form1->FFEncoder->Pause();
   for (const char16_t* caption : ToolbarCaptions) {
     if (String(caption) == u"   Stop   ") continue;
     SCOPED_TRACE(S(caption));
@@ -504,15 +507,16 @@ TEST_F(MainWindow, CommandsDuringABatchShowTheBusyMessageAndClosingIsRefused) {
     EXPECT_EQ(panelEnabled, std::vector<bool>{false});
   }
   EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);  // neither removed nor cleared
-  // the next terminate event gives the panel back
-  Form1->Panel1->SetEnabled(false);
-  ASSERT_TRUE(RunUntil([&] { return Form1->Panel1->Enabled(); }));
   Messages.clear();
   Form1->Close();
   Pump();
   EXPECT_TRUE(Form1->Visible());
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], BusyMessage);
+  // the next terminate event gives the panel back
+  Form1->Panel1->SetEnabled(false);
+  Form1->FFEncoder->Resume();
+  ASSERT_TRUE(RunUntil([&] { return Form1->Panel1->Enabled(); }));
   ASSERT_TRUE(RunBatch());
   EXPECT_EQ(Progress(0), u"Success");
   EXPECT_EQ(Progress(1), u"Success");
