@@ -114,6 +114,8 @@ TEST_F(JobFailureTest, AnAbortedRowNamesWhatItKeepsAndHasNoTimeRemaining) {
   AddJob(u"MP4", clip, "two");
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
+  // held, so that the short job is surely still running when it is stopped
+  Form1->FFEncoder->Pause();
   // the job clock has ticked on the stopped row
   qvClock::Advance(1'000'000);
   Pump();
