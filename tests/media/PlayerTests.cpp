@@ -3304,6 +3304,10 @@ TEST_F(PlayerTest, ASubtitleIsBlendedInsideItsRectangleOnly) {
     }
   // The block at (1, 1) covers one pixel of the rectangle: (100 * (255 - 255) + 128 * 255) / 255.
   EXPECT_EQ(u[1 * 4 + 1], 128);
+  // The block at (2, 2) covers four, one of them half transparent: the mean
+  // alpha (893 / 4 = 223) weighs the chroma sum, over the divisor 1020.
+  EXPECT_EQ(u[2 * 4 + 2], (100 * 4 * (255 - 223) + 4 * 128 * 223) / 1020);
+  EXPECT_EQ(v[2 * 4 + 2], u[2 * 4 + 2]);
 }
 
 // A paused picture is painted again on each repaint: its subtitle is
