@@ -158,6 +158,29 @@ TEST_F(ScreenTipLayout, BandsPaintTheirTextInThePaintersColoursUnlessTheUserSetO
   EXPECT_GT(CountColor(again.Surface, RGB(0, 128, 0), infos[0]->TextBounds()).first, 0);
 }
 
+// One text in the screen-tip look: the title colour, on the tip's
+// background, inside margins of 5 at the left and bottom and 6 at the top
+// and right.
+TEST_F(ScreenTipLayout, AHintLikeTipPaintsItsTextInTheTitleColourInsideItsMargins) {
+  TRecordingPainter painter(cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard));
+  TCanvasFixture canvas(400, 100);
+  TzqScreenTipLikeHintViewInfoHelper helper(&painter, TPoint{0, 0}, u" (Ctrl+S)", u"Save");
+  helper.Calculate(&canvas.Cx);
+  const TRect bounds = helper.BoundsRect();
+  ASSERT_GT(bounds.Width(), 11);
+  helper.Paint(&canvas.Cx);
+  canvas.Surface.SavePng("screentip_like_hint.png");
+  ASSERT_EQ(1u, painter.Drawn.size());
+  EXPECT_EQ("background", painter.Drawn[0].first);
+  EXPECT_EQ(bounds, painter.Drawn[0].second);
+  const auto red = CountColor(canvas.Surface, RGB(255, 0, 0),
+                              Rect(bounds.Left + 5, bounds.Top + 6, bounds.Right - 6, bounds.Bottom - 5));
+  EXPECT_GT(red.first, 0);
+  EXPECT_EQ(0, red.second);
+  // The text begins at the left margin, not further in.
+  EXPECT_GT(CountColor(canvas.Surface, RGB(255, 0, 0), Rect(0, 0, bounds.Left + 8, bounds.Bottom)).first, 0);
+}
+
 }  // namespace
 
 namespace {

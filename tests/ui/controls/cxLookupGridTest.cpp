@@ -448,6 +448,88 @@ TEST_F(cxLookupGridTest, TheDrawnGridShowsHeaderSortingMarkLinesAndTheFocusedRow
   EXPECT_EQ(grid->ViewInfo()->GetGridColor(), clBtnFace);
 }
 
+// Without row select the focused cell of the focused row keeps the content
+// colours; the rest of the row shows the selection.
+TEST_F(cxLookupGridTest, TheFocusedCellOfASelectedRowKeepsTheContentColours) {
+  TcxLookupGrid* grid = MakeGrid(3);
+  grid->Options()->SetRowSelect(false);
+  Application->ProcessMessages();
+  TcxLookupGridViewInfo* viewInfo = grid->ViewInfo();
+  const TRect cell = viewInfo->Rows(2)->Cells(1)->ContentBounds;
+  ClickAt(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_EQ(grid->FocusedRowIndex(), 2);
+  ASSERT_EQ(grid->FocusedColumnIndex(), 1);
+  grid->Repaint();
+  HDC dc = GetDC(grid->Handle());
+  // near each cell's right end, past its text
+  auto colourAt = [&](Integer ARow, Integer AColumn) {
+    const TRect r = viewInfo->Rows(ARow)->Cells(AColumn)->ContentBounds;
+    return GetPixel(dc, r.Right - 3, (r.Top + r.Bottom) / 2);
+  };
+  const COLORREF selected = ColorToRGB(viewInfo->GetSelectedColor());
+  const COLORREF content = ColorToRGB(viewInfo->GetContentColor());
+  ASSERT_NE(selected, content);
+  EXPECT_EQ(colourAt(2, 0), selected);
+  EXPECT_EQ(colourAt(2, 1), content);
+  EXPECT_EQ(colourAt(2, 2), selected);
+  EXPECT_EQ(colourAt(3, 0), content);
+  ReleaseDC(grid->Handle(), dc);
+}
+
+// Which lines each grid-line option draws: right lines between cells, the
+// row's right end, a bottom line under every row, or under the last only.
+TEST_F(cxLookupGridTest, EachGridLinesOptionFramesCellsAndRowsItsOwnWay) {
+  struct Case {
+    TcxGridLines Lines;
+    bool CellRight, RowRight, RowBottom, LastRowBottom;
+  };
+  const Case cases[] = {
+      {glBoth, true, true, true, true},
+      {glVertical, true, true, false, true},
+      {glHorizontal, false, true, true, true},
+      {glNone, false, false, false, false},
+  };
+  // Five rows leave room below the last one.
+  TcxLookupGrid* grid = MakeGrid(3, 300, 200, 5);
+  TcxLookupGridViewInfo* viewInfo = grid->ViewInfo();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(static_cast<int>(c.Lines)));
+    grid->Options()->SetGridLines(c.Lines);
+    Application->ProcessMessages();
+    ASSERT_EQ(viewInfo->RowCount(), 5);
+    TcxLookupGridRowViewInfo* first = viewInfo->Rows(0);
+    TcxLookupGridRowViewInfo* last = viewInfo->Rows(4);
+    EXPECT_EQ(first->Cells(0)->Borders.Contains(bRight), c.CellRight);
+    EXPECT_FALSE(first->Cells(2)->Borders.Contains(bRight));
+    EXPECT_EQ(first->Borders.Contains(bRight), c.RowRight);
+    EXPECT_EQ(first->Borders.Contains(bBottom), c.RowBottom);
+    EXPECT_EQ(last->Borders.Contains(bBottom), c.LastRowBottom);
+    // The rows below the last one are the empty area, in the grid's colour.
+    EXPECT_EQ(viewInfo->EmptyRectBottom.Top, last->Bounds.Bottom);
+    EXPECT_EQ(viewInfo->EmptyRectBottom.Bottom, grid->ClientBounds().Bottom);
+  }
+  grid->Repaint();
+  HDC dc = GetDC(grid->Handle());
+  const TRect empty = viewInfo->EmptyRectBottom;
+  EXPECT_EQ(GetPixel(dc, (empty.Left + empty.Right) / 2, (empty.Top + empty.Bottom) / 2), ColorToRGB(grid->Color()));
+  ReleaseDC(grid->Handle(), dc);
+}
+
+// A grid scrolled to its end that grows takes the rows above back in, so
+// that no space is left under its last row.
+TEST_F(cxLookupGridTest, AGrowingGridScrolledToItsEndShowsTheRowsAbove) {
+  TcxLookupGrid* grid = MakeGrid(3);
+  grid->SetTopRowIndex(23);
+  const Integer visible = grid->ViewInfo()->VisibleRowCount;
+  ASSERT_EQ(grid->TopRowIndex(), 24 - visible);
+  const Integer rowHeight = RowHeight(grid);
+  grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), grid->Height() + 3 * rowHeight);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->ViewInfo()->VisibleRowCount, visible + 3);
+  EXPECT_EQ(grid->TopRowIndex(), 24 - visible - 3);
+  EXPECT_EQ(grid->ViewInfo()->Rows(grid->ViewInfo()->RowCount() - 1)->RowIndex, 23);
+}
+
 TEST_F(cxLookupGridTest, ADataBoundGridMakesColumnsFromTheFieldsAndShowsTheRecords) {
   TMemoryDataSet cities(Form);
   cities.FieldDefs()->Add(u"City", DB::ftString, 20);
