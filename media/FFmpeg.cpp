@@ -41,7 +41,12 @@ class TConvertThread : public TThread {
 
  protected:
   void Execute() override {
-    auto stop = ScopeExit([&] { FOwner->FStopEvent->SetEvent(); });
+    // A run started again from this one's end has reset the event for
+    // itself: only the object's current run thread tells of its end.
+    auto stop = ScopeExit([&] {
+      std::lock_guard hold(*FOwner->FThreadLock);
+      if (FOwner->FRunThread == this) FOwner->FStopEvent->SetEvent();
+    });
     FOwner->Run();
   }
 
@@ -100,6 +105,7 @@ TCustomFFmpeg::TCustomFFmpeg(Integer AMaxFiles) : FMaxFiles(AMaxFiles) {
 TCustomFFmpeg::~TCustomFFmpeg() {
   Stop(true);
   delete FTermThread;
+  delete FRetiredThread;
   delete FRunThread;
   CloseAll();
   FreeSettings();
@@ -135,7 +141,8 @@ void TCustomFFmpeg::ResetPostHookContext() {
 }
 
 void TCustomFFmpeg::ResetOptions() {
-  if (!LibrariesLoaded()) return;
+  // The run under way reads the files and streams a reset would free.
+  if (!LibrariesLoaded() || FConverting) return;
   // The files opened so far go with their streams and contexts: a file
   // opened after this numbers its streams from 0.
   CloseAll();
@@ -282,14 +289,24 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
     return nullptr;
   }
   // A run before a reset of the options left its thread: it goes once its
-  // last steps are over (by itself when this is that thread), before the
-  // stop event is reset for this run.
+  // last steps are over, before the stop event is reset for this run. When
+  // this is that thread, it is kept until the next start or the object's
+  // end, which wait for it: its last steps still use the object.
   if (FRunThread) {
-    if (FRunThread->ThreadID() == GetCurrentThreadId())
-      FRunThread->SetFreeOnTerminate(true);
+    TThread* previous;
+    {
+      std::lock_guard hold(*FThreadLock);
+      previous = FRunThread;
+      FRunThread = nullptr;
+    }
+    if (FRetiredThread && FRetiredThread->ThreadID() != GetCurrentThreadId()) {
+      delete FRetiredThread;
+      FRetiredThread = nullptr;
+    }
+    if (previous->ThreadID() == GetCurrentThreadId())
+      FRetiredThread = previous;
     else
-      delete FRunThread;
-    FRunThread = nullptr;
+      delete previous;
   }
   // Reset here, not in the thread: a stop that comes before the thread runs
   // must still wait for it.

@@ -570,7 +570,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void FreeSettings();
   void ResetPostHookContext();
   TCriticalSection* FThreadLock;
-  TThread* FRunThread = nullptr;   // owned: the conversion thread
+  TThread* FRunThread = nullptr;  // owned: the conversion thread
+  // owned: the thread of a run that started the next one from its own end
+  TThread* FRetiredThread = nullptr;
   TThread* FTermThread = nullptr;  // owned: the thread that ends an unstarted run
 
   // Option handlers.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <limits>
 
 #include "MediaTestSupport.h"
@@ -235,6 +236,47 @@ TEST_F(FFmpegCoreTest, ARunAfterAResetTakesTheThreadOfTheRunBefore) {
     EXPECT_TRUE(c.Terminated());
     EXPECT_TRUE(c.Finished());
   }
+}
+
+// A run's end handler may reset the object and start it again: the new
+// run's stop event is not set by the thread of the one before when that
+// thread's last steps are over, so a stop still waits for the new run; and
+// a reset while a run is under way leaves its files alone. The waits are
+// bounded on the real clock because the fault would be a run that never
+// ends.
+TEST_F(FFmpegCoreTest, ARunStartedAgainFromTheEndOfTheOneBeforeIsWaitedFor) {
+  TScriptedFFmpeg c;
+  c.PretendFiles();
+  std::atomic<int> ended{0};
+  std::atomic<bool> firstGone{false};
+  TThread* second = nullptr;
+  c.FOnTerminate = [&](TObject*) {
+    if (++ended > 1) return;
+    c.ResetOptions();
+    c.PretendFiles();
+    c.Script = TScriptedFFmpeg::ScriptLoopUntilStopped;
+    c.Started = false;
+    second = c.StartConvert(true);
+    if (second) second->Start();
+  };
+  TThread* first = c.StartConvert(true);
+  ASSERT_NE(first, nullptr);
+  first->OnTerminate = [&](TObject*) { firstGone = true; };
+  first->Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((!firstGone || !c.Started) && std::chrono::steady_clock::now() < deadline) CheckSynchronize(5);
+  ASSERT_TRUE(firstGone);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(c.Started);
+  EXPECT_EQ(c.StopEvent().WaitFor(0), wrTimeout);
+  EXPECT_TRUE(c.Converting());
+  c.ResetOptions();
+  EXPECT_EQ(c.nb_input_files(), 1);
+  EXPECT_EQ(c.nb_output_files(), 1);
+  c.Stop(true);
+  EXPECT_TRUE(c.Terminated());
+  EXPECT_FALSE(c.Converting());
+  EXPECT_EQ(ended, 2);
 }
 
 TEST_F(FFmpegCoreTest, StopOrTerminateEndsAnObjectThatNeverStarted) {

@@ -453,10 +453,15 @@ TEST_F(NamedSourceTest, AProbeEndedByTheTimeoutFailsTheOpen) {
   c.SetReadTimeout(1000);
   std::atomic<bool> probing{false}, over{false};
   c.FOnBeforeFindStreamInfo = [&](TObject*, void*) { probing = true; };
-  // The time-out passes on the test's clock once the probe is under way.
+  // The time-out passes on the test's clock once the probe's event came,
+  // and again until the open is over: the probe's watch starts after the
+  // event, and a passing before it would never end the probe.
   std::thread ender([&] {
     while (!probing && !over) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!over) qvClock::Advance(1001000);
+    while (!over) {
+      qvClock::Advance(1001000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   });
   const bool opened = c.OpenInputFile(W(url));
   over = true;
