@@ -1334,7 +1334,10 @@ void TcxCustomDataController::CopyRecord(Integer AFromRecordIndex, Integer AToRe
   } else {
     FDataStorage->ReadRecord(AToRecordIndex, &reader);
   }
-  if (AToRecordIndex >= 0) DataChanged(dcRecord, -1, -1);
+  // The copy names the record it changed: an unnamed record change that waits
+  // in an update would be narrowed to whatever record the next change names,
+  // and the copied record would miss its notice.
+  if (AToRecordIndex >= 0) DataChanged(dcRecord, -1, AToRecordIndex);
 }
 
 void TcxCustomDataController::WriteValueToSource(Integer ARecordIndex, TcxCustomDataField* AField,

@@ -218,6 +218,7 @@ TEST(DataControllerSummary, GroupSummariesCoverTheirRecordsAndFormatTheirTexts) 
   footer->Add(nullptr, spFooter, skCount);
   footer->Add(nullptr, spFooter, skSum)->SetField(c.Fields()->Items(1));
   EXPECT_TRUE(VarIsEmpty(c.Summary()->FooterSummaryValues(0)));
+  EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(0)), "");  // no value yet: no text, not "0"
   EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(1)), "7.50");
   c.Summary()->SetFooterSummaryValues(1, Variant(1.0));
   EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(1)), "1.00");

@@ -230,6 +230,28 @@ TEST(DataControllerNotices, DataChangesMergeIntoTheMostSpecificKind) {
   }
 }
 
+// A cancelled edit names the record it gave its values back to, so a change
+// of another record in the same update widens the notice instead of taking it.
+TEST(DataControllerNotices, ACancelledEditIsNotLostToALaterChangeOfAnotherRecord) {
+  for (Boolean another : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntValueType(), IntValueType()});
+    AddRows(c, {{Variant(1), Variant(2)}, {Variant(3), Variant(4)}});
+    c.SetFocusedRowIndex(0);
+    c.Edit();
+    ASSERT_TRUE(c.SetEditValue(0, Variant(7), evsValue));
+    TNoticeRecorder rec;
+    rec.Attach(c);
+    c.BeginUpdate();
+    c.Cancel();
+    if (another) c.SetValue(1, 0, Variant(9));
+    c.EndUpdate();
+    EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 1);
+    EXPECT_EQ(rec.Only("data"), std::vector<std::string>{another ? "data dcTotal 0 1" : "data dcRecord -1 0"})
+        << another;
+  }
+}
+
 TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsChangedRows) {
   TController c;
   SetUpItems(c, {IntValueType()});
