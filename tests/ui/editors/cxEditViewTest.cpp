@@ -401,6 +401,42 @@ TEST_F(cxEditViewTest, ADisabledEllipsisDrawsLightDotsUnderDarkOnes) {
   EXPECT_EQ(ColorToRGB(clBtnHighlight), f->At(firstDark.X + 2, firstDark.Y + 2));
 }
 
+// A transparent hot-flat button takes the editor's colour while normal or hot,
+// but pressed it stays dark, so that its light arrow remains visible.
+TEST_F(cxEditViewTest, ATransparentHotFlatButtonKeepsItsArrowVisibleInEveryState) {
+  AddButton(bkDown, 17);
+  Style->SetButtonStyle(btsHotFlat);
+  Style->SetButtonTransparency(ebtAlways);
+  Style->SetColor(clWindow);
+  const TRect bounds{0, 0, 60, 21};
+  Calculate(bounds);
+  const TRect b = Button(0).Bounds;
+  const struct {
+    const char* Name;
+    TShiftState Shift;
+    TcxMouseButton Mouse;
+    TPoint P;
+    TcxEditButtonState State;
+    TColor Fill, Arrow;
+  } cases[] = {
+      {"normal", {}, cxmbNone, {-1, -1}, ebsNormal, clWindow, clBtnText},
+      {"hot", {}, cxmbNone, {b.Left + 5, 10}, ebsSelected, clWindow, clBtnShadow},
+      {"pressed", {ssLeft}, cxmbLeft, {b.Left + 5, 10}, ebsPressed, clBtnText, clWindow},
+  };
+  for (const auto& c : cases) {
+    Calculate(bounds, false, c.Shift, c.Mouse, c.P, true);
+    ASSERT_EQ(c.State, Button(0).Data.State) << c.Name;
+    ASSERT_TRUE(Button(0).Data.Transparent) << c.Name;
+    auto f = PaintOf(ViewInfo, bounds);
+    EXPECT_EQ(ColorToRGB(c.Fill), f->At(b.Left + 3, b.Top + 3)) << c.Name;
+    Integer arrow = 0;
+    for (Integer y = b.Top + 2; y < b.Bottom - 2; ++y)
+      for (Integer x = b.Left + 2; x < b.Right - 2; ++x)
+        if (f->At(x, y) == ColorToRGB(c.Arrow)) ++arrow;
+    EXPECT_GT(arrow, 3) << c.Name;
+  }
+}
+
 TEST_F(cxEditViewTest, UltraFlatHotButtonIsFramedInTheHighlightColour) {
   AddButton(bkDown, 17);
   Style->SetButtonStyle(btsUltraFlat);
