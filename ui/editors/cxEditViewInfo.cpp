@@ -442,7 +442,9 @@ void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* ACanvas, Integer AButton
       break;
     case btsHotFlat: {
       static const TColor byState[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
-      ABrushColor = d.Transparent ? d.BackgroundColor : byState[d.State];
+      // A pressed button stays dark even when transparent: its content is
+      // drawn in clWindow, which would vanish on the editor's background.
+      ABrushColor = d.Transparent && d.State != ebsPressed ? d.BackgroundColor : byState[d.State];
       DrawHotFlatButtonBorder(ACanvas, button, r, ABrushColor, APenColor);
       AContentRect = r;
       break;

@@ -84,6 +84,47 @@ TEST_F(cxEditViewTest, RightAlignedButtonsFillFromTheRightEdgeInCollectionOrder)
   EXPECT_EQ(Button(0).Bounds.Left, ViewInfo.ClientRect.Right);
 }
 
+// In the buttons-only style the buttons share out the free room: by their
+// widths among the stretchable ones (all of them when none is), the last
+// handled taking the remainder, and those beside a widened one move aside.
+TEST_F(cxEditViewTest, ButtonsOnlyStyleSharesTheRoomAmongStretchableButtons) {
+  Properties.SetButtonsViewStyle(bvsButtonsOnly);
+  TcxEditButton* a = AddButton(bkEllipsis, 10);
+  TcxEditButton* b = AddButton(bkEllipsis, 20);
+  TcxEditButton* l = AddButton(bkEllipsis, 10, true);
+  const TRect bounds{0, 0, 101, 21};
+  const struct {
+    const char* Name;
+    bool Stretches;  // A and the left-aligned one; B always
+    bool BStretches;
+    Integer A, B, L;  // widths
+  } cases[] = {
+      {"all stretch", true, true, 25, 48, 24},
+      {"only B stretches", false, true, 10, 77, 10},
+      {"none stretches: all count", false, false, 25, 48, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    a->SetStretchable(c.Stretches);
+    l->SetStretchable(c.Stretches);
+    b->SetStretchable(c.BStretches);
+    Calculate(bounds);
+    ASSERT_EQ(3, ViewInfo.ButtonCount());
+    const TRect room = ViewInfo.BorderRect;
+    ASSERT_EQ(97, room.Right - room.Left);
+    // Visible indexes follow the collection; the left-aligned one sits at the left edge.
+    const TRect ra = Button(0).Bounds, rb = Button(1).Bounds, rl = Button(2).Bounds;
+    EXPECT_EQ(room.Left, rl.Left);
+    EXPECT_EQ(rl.Right, ra.Left);
+    EXPECT_EQ(ra.Right, rb.Left);
+    EXPECT_EQ(room.Right, rb.Right);
+    EXPECT_EQ(c.A, ra.Right - ra.Left);
+    EXPECT_EQ(c.B, rb.Right - rb.Left);
+    EXPECT_EQ(c.L, rl.Right - rl.Left);
+    EXPECT_EQ(ra, Button(0).VisibleBounds);
+  }
+}
+
 TEST_F(cxEditViewTest, AButtonWiderThanTheRoomKeepsItsBoundsButIsClipped) {
   AddButton(bkEllipsis, 200);
   Calculate({0, 0, 120, 21});
@@ -399,6 +440,42 @@ TEST_F(cxEditViewTest, ADisabledEllipsisDrawsLightDotsUnderDarkOnes) {
   EXPECT_EQ(12, dark);  // three 2 x 2 dots
   EXPECT_GT(light, 0);
   EXPECT_EQ(ColorToRGB(clBtnHighlight), f->At(firstDark.X + 2, firstDark.Y + 2));
+}
+
+// A transparent hot-flat button takes the editor's colour while normal or hot,
+// but pressed it stays dark, so that its light arrow remains visible.
+TEST_F(cxEditViewTest, ATransparentHotFlatButtonKeepsItsArrowVisibleInEveryState) {
+  AddButton(bkDown, 17);
+  Style->SetButtonStyle(btsHotFlat);
+  Style->SetButtonTransparency(ebtAlways);
+  Style->SetColor(clWindow);
+  const TRect bounds{0, 0, 60, 21};
+  Calculate(bounds);
+  const TRect b = Button(0).Bounds;
+  const struct {
+    const char* Name;
+    TShiftState Shift;
+    TcxMouseButton Mouse;
+    TPoint P;
+    TcxEditButtonState State;
+    TColor Fill, Arrow;
+  } cases[] = {
+      {"normal", {}, cxmbNone, {-1, -1}, ebsNormal, clWindow, clBtnText},
+      {"hot", {}, cxmbNone, {b.Left + 5, 10}, ebsSelected, clWindow, clBtnShadow},
+      {"pressed", {ssLeft}, cxmbLeft, {b.Left + 5, 10}, ebsPressed, clBtnText, clWindow},
+  };
+  for (const auto& c : cases) {
+    Calculate(bounds, false, c.Shift, c.Mouse, c.P, true);
+    ASSERT_EQ(c.State, Button(0).Data.State) << c.Name;
+    ASSERT_TRUE(Button(0).Data.Transparent) << c.Name;
+    auto f = PaintOf(ViewInfo, bounds);
+    EXPECT_EQ(ColorToRGB(c.Fill), f->At(b.Left + 3, b.Top + 3)) << c.Name;
+    Integer arrow = 0;
+    for (Integer y = b.Top + 2; y < b.Bottom - 2; ++y)
+      for (Integer x = b.Left + 2; x < b.Right - 2; ++x)
+        if (f->At(x, y) == ColorToRGB(c.Arrow)) ++arrow;
+    EXPECT_GT(arrow, 3) << c.Name;
+  }
 }
 
 TEST_F(cxEditViewTest, UltraFlatHotButtonIsFramedInTheHighlightColour) {
