@@ -371,8 +371,10 @@ bool TcxCustomRadioGroupButton::UsesNativeBackground() {
 bool TcxCustomRadioGroupButton::IsNativeStyle() {
   return FRadioGroup ? FRadioGroup->IsButtonNativeStyle() : TcxRadioButton::IsNativeStyle();
 }
+// A themed group shows its parent through it as a transparent one does, so
+// the button paints the group under it in both cases.
 bool TcxCustomRadioGroupButton::IsTransparent() {
-  return FRadioGroup ? FRadioGroup->IsOwnBackgroundTransparent() : TcxRadioButton::IsTransparent();
+  return FRadioGroup ? FRadioGroup->IsTransparentBackground() : TcxRadioButton::IsTransparent();
 }
 bool TcxCustomRadioGroupButton::CanFocus() {
   return FRadioGroup ? FRadioGroup->CanFocus() && TcxRadioButton::CanFocus() : TcxRadioButton::CanFocus();

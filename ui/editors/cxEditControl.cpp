@@ -817,7 +817,11 @@ void TcxCustomEdit::CalculateAnchor() {
 void TcxCustomEdit::AdjustInnerEditPosition() {
   if (!FInnerEdit) return;
   TWinControl* inner = FInnerEdit->GetControl();
-  inner->SetBoundsRect(ViewInfo()->ClientRect);
+  TRect clientRect = ViewInfo()->ClientRect;
+  inner->SetBoundsRect(clientRect);
+  // The view info's client area can change with no change of size (a new
+  // border style): the editor's own aligned children follow it here.
+  AlignControls(nullptr, clientRect);
 }
 
 void TcxCustomEdit::AlignInnerControl() {

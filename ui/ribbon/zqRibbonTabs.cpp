@@ -89,7 +89,18 @@ void TzqRibbonTabGroup::SetAssignedValuesInt(Integer Value) {
   SetAssignedValues(TzqRibbonTabGroupAssignedValues::FromLow64(UInt64(Value)));
 }
 
-TzqBar* TzqRibbonTabGroup::ToolBar() const { return FToolbar; }
+TzqBar* TzqRibbonTabGroup::ToolBar() const {
+  // A loading form compared as an inherited form's ancestor has not resolved
+  // its toolbar's name yet: it answers the toolbar the name stands for, so
+  // that a descendant showing the same toolbar stores no name of its own.
+  if (FLoadedToolbarName.empty()) return FToolbar;
+  TzqRibbonTab* tab = Tab();
+  TzqCustomRibbon* ribbon = tab ? tab->Ribbon() : nullptr;
+  if (ribbon == nullptr || !tab->ComponentState().Contains(csLoading) || !IsAncestorBeingCompared(tab->Owner()) ||
+      !ribbon->IsBarManagerAvailable())
+    return FToolbar;
+  return ribbon->BarManager()->BarByComponentName(FLoadedToolbarName);
+}
 
 void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
   TzqRibbonTab* tab = Tab();
@@ -180,9 +191,11 @@ void TzqRibbonTabGroup::DefineProperties(TFiler* Filer) {
                         TWriterProc(this, &TzqRibbonTabGroup::WriteCaption),
                         FAssignedValues.Contains(rtgavCaption) && FCaption.empty());
   auto* ancestor = dynamic_cast<TzqRibbonTabGroup*>(Filer->Ancestor());
-  bool has = ancestor == nullptr ? FToolbar != nullptr
-                                 : (ancestor->ToolBar() == nullptr) != (FToolbar == nullptr) ||
-                                       (FToolbar && ancestor->ToolBar()->Name() != FToolbar->Name());
+  TzqBar* toolbar = ToolBar();
+  TzqBar* ancestorToolbar = ancestor ? ancestor->ToolBar() : nullptr;
+  bool has = ancestor == nullptr ? toolbar != nullptr
+                                 : (ancestorToolbar == nullptr) != (toolbar == nullptr) ||
+                                       (toolbar && ancestorToolbar->Name() != toolbar->Name());
   Filer->DefineProperty(u"ToolbarName", TReaderProc(this, &TzqRibbonTabGroup::ReadToolbarName),
                         TWriterProc(this, &TzqRibbonTabGroup::WriteToolbarName), has);
 }
@@ -194,7 +207,8 @@ void TzqRibbonTabGroup::ReadCaption(TReader* Reader) {
 void TzqRibbonTabGroup::WriteCaption(TWriter* Writer) { Writer->WriteString(FCaption); }
 void TzqRibbonTabGroup::ReadToolbarName(TReader* Reader) { FLoadedToolbarName = Reader->ReadString(); }
 void TzqRibbonTabGroup::WriteToolbarName(TWriter* Writer) {
-  Writer->WriteString(FToolbar ? FToolbar->Name() : String());
+  TzqBar* toolbar = ToolBar();
+  Writer->WriteString(toolbar ? toolbar->Name() : String());
 }
 
 // ---- groups -----------------------------------------------------------------------------------

@@ -784,6 +784,34 @@ TEST_F(cxGroupBoxTest, TheButtonsFollowTheGroupsDragSettingsAndParentBackground)
   }
 }
 
+// A button lets the group show through it whenever the group lets its
+// parent show: by its own transparency or by a themed background.
+TEST_F(cxGroupBoxTest, AButtonIsSeeThroughWhereverItsGroupIs) {
+  struct TButtonAccess : TcxCustomRadioGroupButton {
+    using TcxCustomRadioGroupButton::IsTransparent;
+  };
+  struct TCase {
+    bool Themes, Native, ParentBackground, Transparent, Expected;
+  } cases[] = {
+      {true, true, true, false, true},   {true, true, false, false, false}, {false, true, true, false, false},
+      {true, false, true, false, false}, {true, false, true, true, true},   {true, true, true, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    TGroupFakeTheme theme(c.Themes);
+    auto* group = NewRadioGroup(8, 8, {u"A", u"B"});
+    group->Style()->LookAndFeel()->SetNativeStyle(c.Native);
+    group->SetParentBackground(c.ParentBackground);
+    group->SetTransparent(c.Transparent);
+    Application->ProcessMessages();
+    ASSERT_EQ(2, group->ButtonCount());
+    EXPECT_EQ(c.Expected, group->IsTransparentBackground());
+    for (Integer i = 0; i < group->ButtonCount(); ++i)
+      EXPECT_EQ(c.Expected, (group->Buttons(i)->*(&TButtonAccess::IsTransparent))()) << i;
+    delete group;
+  }
+}
+
 // What the mouse and a drag do on a button is the group's, at the group's
 // own client point.
 TEST_F(cxGroupBoxTest, MouseAndDropsOnAButtonReachTheGroupAtItsPoint) {

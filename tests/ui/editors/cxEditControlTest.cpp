@@ -14,6 +14,7 @@
 #include "core/Streams.h"
 #include "core/Units.h"
 #include "core/Variants.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinShell.h"
@@ -1033,6 +1034,26 @@ TEST_F(cxEditControlTest, AnAutoWidthEditorKeepsItsAnchorWhileItGrows) {
       EXPECT_EQ(anchor, anchored->Left() + width);
     delete anchored;
   }
+}
+
+// A child aligned in the editor follows its client area when only the
+// border changes, with no change of the editor's size.
+TEST_F(cxEditControlTest, AlignedChildrenFollowTheClientAreaOfANewBorder) {
+  Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+  Edit->Style()->SetTransparentBorder(false);
+  auto* strip = new TPanel(Form);
+  strip->SetParent(Edit);
+  strip->SetHeight(5);
+  strip->SetAlign(alTop);
+  for (TcxContainerBorderStyle border : {cbsThick, cbsNone, cbsSingle}) {
+    SCOPED_TRACE(int(border));
+    Edit->Style()->SetBorderStyle(border);
+    Application->ProcessMessages();
+    const TRect client = Edit->ViewInfo()->ClientRect;
+    EXPECT_EQ(client, Edit->Inner()->BoundsRect());
+    EXPECT_EQ((TRect{client.Left, client.Top, client.Right, client.Top + 5}), strip->BoundsRect());
+  }
+  EXPECT_EQ(150, Edit->Width());
 }
 
 // Reading the height makes the window first, so that an auto-sized

@@ -1,8 +1,13 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RibbonModelTestUtil.h"
 #include "core/DynLib.h"
+#include "core/Filer.h"
+#include "core/ScopeGuard.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "../skins/UxThemeFake.h"
@@ -17,6 +22,27 @@ const TPropInfo kTestRibbonProps[] = {
 };
 }  // namespace zqRibbonModelTest
 QV_CLASS_IMPL_PUBLISHED(TTestRibbon, TzqCustomRibbon, zqRibbonModelTest::kTestRibbonProps)
+
+// Read before the ribbon of its form, it writes a descendant against that
+// form while the form still loads.
+class TGroupAncestorProbe : public TComponent {
+  QV_CLASS(TGroupAncestorProbe, TComponent)
+ public:
+  using TComponent::TComponent;
+  static inline TComponent* Descendant = nullptr;
+  static inline String Written;
+  void Loaded() override {
+    TComponent::Loaded();
+    if (!Descendant) return;
+    TMemoryStream binary;
+    WriteDescendentToStream(&binary, Descendant, Owner());
+    binary.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(&binary, &text);
+    Written = UTF8ToString(std::string(static_cast<const char*>(text.Memory()), size_t(text.Size())));
+  }
+};
+QV_CLASS_IMPL(TGroupAncestorProbe, TComponent)
 
 namespace {
 
@@ -516,6 +542,47 @@ TEST_F(RibbonModel, StreamedReferencesOutOfRangeResolveToNothing) {
   EXPECT_EQ(ribbon->Tabs()->Items(0), ribbon->ActiveTab());
   ASSERT_EQ(1, ribbon->Tabs()->Items(0)->Groups()->Count());
   EXPECT_EQ(nullptr, ribbon->Tabs()->Items(0)->Groups()->Items(0)->ToolBar());
+}
+
+// An inherited form written against an ancestor that is still loading
+// stores its group's toolbar only where it differs from the ancestor's.
+TEST_F(RibbonModel, AGroupStoresNoToolbarNameItsLoadingAncestorShares) {
+  TzqBar* file = Bar(u"File");
+  TzqBar* edit = Bar(u"Edit");
+  TzqRibbonTab* home = Tab(u"Home");
+  home->AddToolBar(file);
+  String text = WriteText(Form);
+  const size_t ribbonAt = text.find(u"  object Ribbon1");
+  ASSERT_NE(String::npos, ribbonAt);
+  text.insert(ribbonAt, u"  object Probe: TGroupAncestorProbe\n  end\n");
+  RegisterClass(TGroupAncestorProbe::StaticClass());
+  auto unregister = ScopeExit([] {
+    TGroupAncestorProbe::Descendant = nullptr;
+    UnRegisterClass(TGroupAncestorProbe::StaticClass());
+  });
+  struct TCase {
+    TzqBar* Shown;
+    const char16_t* Expected;  // the stored name, or null for none
+  } cases[] = {{file, nullptr}, {edit, u"ToolbarName = 'Edit'"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Shown->Name()));
+    home->Groups()->Items(0)->SetToolBar(c.Shown);
+    ASSERT_EQ(c.Shown, home->Groups()->Items(0)->ToolBar());
+    TGroupAncestorProbe::Descendant = Form;
+    TGroupAncestorProbe::Written.clear();
+    std::unique_ptr<TComponent> ancestor(ReadComponentFromText(text, new TForm(nullptr)));
+    TGroupAncestorProbe::Descendant = nullptr;
+    const String& written = TGroupAncestorProbe::Written;
+    ASSERT_FALSE(written.empty());
+    if (c.Expected)
+      EXPECT_NE(String::npos, written.find(c.Expected)) << StringToUTF8(written);
+    else
+      EXPECT_EQ(String::npos, written.find(u"ToolbarName")) << StringToUTF8(written);
+    // Loaded, the ancestor's group has resolved its own toolbar.
+    auto* loadedRibbon = dynamic_cast<TTestRibbon*>(ancestor->FindComponent(u"Ribbon1"));
+    ASSERT_NE(nullptr, loadedRibbon);
+    EXPECT_EQ(u"File", loadedRibbon->Tabs()->Items(0)->Groups()->Items(0)->ToolBar()->Name());
+  }
 }
 
 // ---- routines ---------------------------------------------------------------------------------
