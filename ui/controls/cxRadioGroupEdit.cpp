@@ -376,6 +376,9 @@ bool TcxCustomRadioGroupButton::IsNativeStyle() {
 bool TcxCustomRadioGroupButton::IsTransparent() {
   return FRadioGroup ? FRadioGroup->IsTransparentBackground() : TcxRadioButton::IsTransparent();
 }
+
+// The button's own answer too: a disabled item's button, checked, must not
+// take the focus that the group moves to its checked button.
 bool TcxCustomRadioGroupButton::CanFocus() {
   return FRadioGroup ? FRadioGroup->CanFocus() && TcxRadioButton::CanFocus() : TcxRadioButton::CanFocus();
 }
