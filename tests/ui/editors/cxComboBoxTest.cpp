@@ -727,6 +727,45 @@ TEST_F(cxPopupEditTest, AnInvisibleControlGoesBackHiddenToItsParentAndBounds) {
   EXPECT_EQ((TRect{20, 120, 160, 240}), panel->BoundsRect());
 }
 
+// The popup the user sized opens again at that size, not at the size of the
+// control it borrows, which goes home with its own bounds.
+TEST_F(cxPopupEditTest, APopupTheUserSizedOpensAgainAtThatSize) {
+  auto* panel = new TPanel(Form);
+  panel->SetBounds(20, 120, 140, 120);
+  panel->SetVisible(false);
+  TcxPopupEdit* edit = NewPopupEdit(panel);
+  edit->Properties()->SetPopupSysPanelStyle(true);
+  TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+  popup->SetModalMode(false);
+  Key(VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  const TSize opened{popup->Width(), popup->Height()};
+  EXPECT_EQ(140 + Frame(edit).cx, opened.cx);
+  const TRect& g = popup->ViewInfo()->SizeGripSizingRect;
+  const TPoint grip{popup->Left() + (g.Left + g.Right) / 2, popup->Top() + (g.Top + g.Bottom) / 2};
+  Drv->MoveMouse(grip.X, grip.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(grip.X + 40, grip.Y + 30);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(opened.cx + 40, popup->Width());
+  ASSERT_EQ(opened.cy + 30, popup->Height());
+
+  edit->CloseUp(crCancel);
+  Application->ProcessMessages();
+  ASSERT_FALSE(edit->DroppedDown());
+  EXPECT_EQ((TRect{20, 120, 160, 240}), panel->BoundsRect());
+  edit->InnerTextEdit()->GetControl()->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(opened.cx + 40, popup->Width());
+  EXPECT_EQ(opened.cy + 30, popup->Height());
+  edit->CloseUp(crCancel);
+  Application->ProcessMessages();
+}
+
 // A control freed while the popup borrows it is forgotten by the editor as by
 // its settings: sizing the open popup and closing it touch it no more. Owned by
 // the editor's owner or by none, it tells its end by different paths.
