@@ -47,10 +47,11 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
   FPopupAutoSize = source->FPopupAutoSize;
   SetPopupClientEdge(source->FPopupClientEdge);
   FPopupDirection = source->FPopupDirection;
-  SetPopupHeight(source->FPopupHeight);
-  FPopupHorzAlignment = source->FPopupHorzAlignment;
+  // The minimums first: the target's own could otherwise hold the sizes above the source's.
   SetPopupMinHeight(source->FPopupMinHeight);
   SetPopupMinWidth(source->FPopupMinWidth);
+  SetPopupHeight(source->FPopupHeight);
+  FPopupHorzAlignment = source->FPopupHorzAlignment;
   SetPopupSizeable(source->FPopupSizeable);
   SetPopupSysPanelStyle(source->FPopupSysPanelStyle);
   FPopupVertAlignment = source->FPopupVertAlignment;
@@ -158,6 +159,9 @@ void TcxCustomDropDownEditProperties::FirePropertiesChanged() {
   for (Integer i = 0; i < Buttons()->Count(); ++i)
     if (Buttons()->Items(i)->Visible()) ++visible;
   if (index >= 0 && index < visible && index < Buttons()->Count()) {
+    // The kind change is part of this change, not one more of its own.
+    BeginUpdate();
+    auto endUpdate = ScopeExit([&] { EndUpdate(false); });
     TcxEditButton* button = Buttons()->Items(index);
     const bool hasGlyph = button->GlyphAllocated() && !button->Glyph()->Empty();
     if (hasGlyph && button->Kind() != bkGlyph)
