@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "ui/foundation/cxGraphics.h"
 #include "platform/WinUser.h"
@@ -16,7 +17,20 @@
 using cxDropDownEdit::CM_FORWARDCHAR;
 using cxDropDownEdit::CM_SYNCHRONIZELOOKUP;
 
-QV_CLASS_IMPL(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
+namespace {
+
+bool NeverStored(TObject*) { return false; }
+
+// The short names of the two opening settings, read from form descriptions
+// that use them; the long names are the ones written.
+constexpr TPropInfo DropDownPropertiesProps[] = {
+    QV_PROP_BOOL(TcxCustomDropDownEditProperties, ImmediateDropDown, true).NoDefault().WithStored(&NeverStored),
+    QV_PROP_BOOL(TcxCustomDropDownEditProperties, ImmediatePopup, false).NoDefault().WithStored(&NeverStored),
+};
+
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties, DropDownPropertiesProps)
 QV_CLASS_IMPL(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
 QV_CLASS_IMPL(TcxCustomDropDownEditData, TcxCustomEditData)
 QV_CLASS_IMPL(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)

@@ -851,6 +851,39 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   EXPECT_EQ(300, loadedPicker->Properties()->PopupWidth());
 }
 
+// The short names of the opening settings are read into the long ones and
+// never written beside them.
+TEST_F(cxComboBoxTest, TheShortNamesOfTheOpeningSettingsAreRead) {
+  RegisterClasses({TcxComboBox::StaticClass(), TcxPopupEdit::StaticClass()});
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Codec: TcxComboBox\n"
+      "    Properties.ImmediateDropDown = False\n"
+      "    Properties.ImmediatePopup = True\n"
+      "  end\n"
+      "  object Picker: TcxPopupEdit\n"
+      "    Properties.ImmediatePopup = False\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
+  auto* codec = dynamic_cast<TcxComboBox*>(dialog->FindComponent(u"Codec"));
+  auto* picker = dynamic_cast<TcxPopupEdit*>(dialog->FindComponent(u"Picker"));
+  ASSERT_NE(nullptr, codec);
+  ASSERT_NE(nullptr, picker);
+  EXPECT_FALSE(codec->Properties()->ImmediateDropDownWhenKeyPressed());
+  EXPECT_TRUE(codec->Properties()->ImmediateDropDownWhenActivated());
+  EXPECT_FALSE(picker->Properties()->ImmediateDropDownWhenActivated());
+
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, dialog.get());
+  const String written =
+      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  EXPECT_EQ(String::npos, written.find(u"ImmediateDropDown ="));
+  EXPECT_EQ(String::npos, written.find(u"ImmediatePopup"));
+  EXPECT_NE(String::npos, written.find(u"ImmediateDropDownWhenKeyPressed = False"));
+}
+
 }  // namespace
 
 namespace {
