@@ -762,6 +762,9 @@ TEST_F(cxPopupEditTest, APopupTheUserSizedOpensAgainAtThatSize) {
   ASSERT_TRUE(edit->DroppedDown());
   EXPECT_EQ(opened.cx + 40, popup->Width());
   EXPECT_EQ(opened.cy + 30, popup->Height());
+  const TPoint origin = edit->ClientToScreen(TPoint{0, 0});
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{origin.X - 10, origin.Y - 10, origin.X + 240, origin.Y + 230},
+                                      {Form->Handle(), popup->Handle()}, "popup-edit-user-sized.png"));
   edit->CloseUp(crCancel);
   Application->ProcessMessages();
 }
