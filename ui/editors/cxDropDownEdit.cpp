@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "ui/foundation/cxGraphics.h"
 #include "platform/WinUser.h"
@@ -16,7 +17,20 @@
 using cxDropDownEdit::CM_FORWARDCHAR;
 using cxDropDownEdit::CM_SYNCHRONIZELOOKUP;
 
-QV_CLASS_IMPL(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
+namespace {
+
+bool NeverStored(TObject*) { return false; }
+
+// The short names of the two opening settings, read from form descriptions
+// that use them; the long names are the ones written.
+constexpr TPropInfo DropDownPropertiesProps[] = {
+    QV_PROP_BOOL(TcxCustomDropDownEditProperties, ImmediateDropDown, true).NoDefault().WithStored(&NeverStored),
+    QV_PROP_BOOL(TcxCustomDropDownEditProperties, ImmediatePopup, false).NoDefault().WithStored(&NeverStored),
+};
+
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties, DropDownPropertiesProps)
 QV_CLASS_IMPL(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
 QV_CLASS_IMPL(TcxCustomDropDownEditData, TcxCustomEditData)
 QV_CLASS_IMPL(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
@@ -47,10 +61,11 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
   FPopupAutoSize = source->FPopupAutoSize;
   SetPopupClientEdge(source->FPopupClientEdge);
   FPopupDirection = source->FPopupDirection;
-  SetPopupHeight(source->FPopupHeight);
-  FPopupHorzAlignment = source->FPopupHorzAlignment;
+  // The minimums first: the target's own could otherwise hold the sizes above the source's.
   SetPopupMinHeight(source->FPopupMinHeight);
   SetPopupMinWidth(source->FPopupMinWidth);
+  SetPopupHeight(source->FPopupHeight);
+  FPopupHorzAlignment = source->FPopupHorzAlignment;
   SetPopupSizeable(source->FPopupSizeable);
   SetPopupSysPanelStyle(source->FPopupSysPanelStyle);
   FPopupVertAlignment = source->FPopupVertAlignment;
@@ -158,6 +173,9 @@ void TcxCustomDropDownEditProperties::FirePropertiesChanged() {
   for (Integer i = 0; i < Buttons()->Count(); ++i)
     if (Buttons()->Items(i)->Visible()) ++visible;
   if (index >= 0 && index < visible && index < Buttons()->Count()) {
+    // The kind change is part of this change, not one more of its own.
+    BeginUpdate();
+    auto endUpdate = ScopeExit([&] { EndUpdate(false); });
     TcxEditButton* button = Buttons()->Items(index);
     const bool hasGlyph = button->GlyphAllocated() && !button->Glyph()->Empty();
     if (hasGlyph && button->Kind() != bkGlyph)

@@ -792,7 +792,7 @@ class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
   TClass GetPropertiesClass() override { return TcxCustomPopupEditProperties::StaticClass(); }
 
   bool CanOpenPopup() override { return ActiveProperties()->PopupControl() != nullptr; }
-  // The control's current size.
+  // The control's current size, or the size the user gave the popup.
   void AdjustPopupWidth(TSize& ASize) override;
   void PositionPopupContent(const TRect& AClientRect) override;
   // Closes once the queued messages are done, with that reason.

@@ -163,6 +163,15 @@ TWinControl* TcxCustomPopupEdit::GetPopupFocusedControl() {
 }
 
 void TcxCustomPopupEdit::AdjustPopupWidth(TSize& ASize) {
+  // The control goes home with its own bounds on closing, so the size the
+  // user gave the popup lives in the settings (or the cell's edit data),
+  // which the popup has taken over by now.
+  if (TcxCustomEditPopupWindow* popup = PopupWindow();
+      popup && PopupSizeChanged() && ActiveProperties()->PopupSizeable()) {
+    const TRect extent = popup->ViewInfo()->GetClientExtent();
+    ASize = TSize{popup->PopupWidth() - extent.Left - extent.Right, popup->PopupHeight() - extent.Top - extent.Bottom};
+    return;
+  }
   TControl* control = ActiveProperties()->PopupControl();
   ASize = control ? TSize{control->Width(), control->Height()} : TSize{0, 0};
 }

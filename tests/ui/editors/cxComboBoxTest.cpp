@@ -727,6 +727,48 @@ TEST_F(cxPopupEditTest, AnInvisibleControlGoesBackHiddenToItsParentAndBounds) {
   EXPECT_EQ((TRect{20, 120, 160, 240}), panel->BoundsRect());
 }
 
+// The popup the user sized opens again at that size, not at the size of the
+// control it borrows, which goes home with its own bounds.
+TEST_F(cxPopupEditTest, APopupTheUserSizedOpensAgainAtThatSize) {
+  auto* panel = new TPanel(Form);
+  panel->SetBounds(20, 120, 140, 120);
+  panel->SetVisible(false);
+  TcxPopupEdit* edit = NewPopupEdit(panel);
+  edit->Properties()->SetPopupSysPanelStyle(true);
+  TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+  popup->SetModalMode(false);
+  Key(VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  const TSize opened{popup->Width(), popup->Height()};
+  EXPECT_EQ(140 + Frame(edit).cx, opened.cx);
+  const TRect& g = popup->ViewInfo()->SizeGripSizingRect;
+  const TPoint grip{popup->Left() + (g.Left + g.Right) / 2, popup->Top() + (g.Top + g.Bottom) / 2};
+  Drv->MoveMouse(grip.X, grip.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(grip.X + 40, grip.Y + 30);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(opened.cx + 40, popup->Width());
+  ASSERT_EQ(opened.cy + 30, popup->Height());
+
+  edit->CloseUp(crCancel);
+  Application->ProcessMessages();
+  ASSERT_FALSE(edit->DroppedDown());
+  EXPECT_EQ((TRect{20, 120, 160, 240}), panel->BoundsRect());
+  edit->InnerTextEdit()->GetControl()->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(opened.cx + 40, popup->Width());
+  EXPECT_EQ(opened.cy + 30, popup->Height());
+  const TPoint origin = edit->ClientToScreen(TPoint{0, 0});
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{origin.X - 10, origin.Y - 10, origin.X + 240, origin.Y + 230},
+                                      {Form->Handle(), popup->Handle()}, "popup-edit-user-sized.png"));
+  edit->CloseUp(crCancel);
+  Application->ProcessMessages();
+}
+
 // A control freed while the popup borrows it is forgotten by the editor as by
 // its settings: sizing the open popup and closing it touch it no more. Owned by
 // the editor's owner or by none, it tells its end by different paths.
@@ -810,6 +852,39 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   EXPECT_TRUE(loadedPicker->ShowHint());
   EXPECT_FALSE(loadedPicker->ParentFont());
   EXPECT_EQ(300, loadedPicker->Properties()->PopupWidth());
+}
+
+// The short names of the opening settings are read into the long ones and
+// never written beside them.
+TEST_F(cxComboBoxTest, TheShortNamesOfTheOpeningSettingsAreRead) {
+  RegisterClasses({TcxComboBox::StaticClass(), TcxPopupEdit::StaticClass()});
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Codec: TcxComboBox\n"
+      "    Properties.ImmediateDropDown = False\n"
+      "    Properties.ImmediatePopup = True\n"
+      "  end\n"
+      "  object Picker: TcxPopupEdit\n"
+      "    Properties.ImmediatePopup = False\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
+  auto* codec = dynamic_cast<TcxComboBox*>(dialog->FindComponent(u"Codec"));
+  auto* picker = dynamic_cast<TcxPopupEdit*>(dialog->FindComponent(u"Picker"));
+  ASSERT_NE(nullptr, codec);
+  ASSERT_NE(nullptr, picker);
+  EXPECT_FALSE(codec->Properties()->ImmediateDropDownWhenKeyPressed());
+  EXPECT_TRUE(codec->Properties()->ImmediateDropDownWhenActivated());
+  EXPECT_FALSE(picker->Properties()->ImmediateDropDownWhenActivated());
+
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, dialog.get());
+  const String written =
+      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  EXPECT_EQ(String::npos, written.find(u"ImmediateDropDown ="));
+  EXPECT_EQ(String::npos, written.find(u"ImmediatePopup"));
+  EXPECT_NE(String::npos, written.find(u"ImmediateDropDownWhenKeyPressed = False"));
 }
 
 }  // namespace

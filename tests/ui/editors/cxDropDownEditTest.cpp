@@ -127,6 +127,22 @@ TEST_F(cxDropDownEditTest, AGlyphTurnsTheDropDownButtonIntoAGlyphButtonAndMovesW
   EXPECT_TRUE(target.ImmediatePopup());
   EXPECT_EQ(bkGlyph, target.Buttons()->Items(0)->Kind());
   EXPECT_FALSE(target.OnFinalizePopup());
+  // The target's own minimums do not hold the copied sizes above the source's.
+  TcxCustomDropDownEditProperties tall;
+  tall.SetPopupMinHeight(150);
+  tall.SetPopupMinWidth(150);
+  tall.Assign(&source);
+  EXPECT_EQ(90, tall.PopupWidth());
+  EXPECT_EQ(40, tall.PopupMinWidth());
+  EXPECT_EQ(0, tall.PopupHeight());
+  EXPECT_EQ(0, tall.PopupMinHeight());
+
+  // The drop-down button losing its glyph shows the arrow within the one change.
+  Integer changes = 0;
+  target.SetOnPropertiesChanged([&](TObject*) { ++changes; });
+  target.Buttons()->Items(0)->SetGlyph(nullptr);
+  EXPECT_EQ(bkDown, target.Buttons()->Items(0)->Kind());
+  EXPECT_EQ(1, changes);
 }
 
 TEST_F(cxDropDownEditTest, TheDropDownButtonOpensAPopupBelowTheEditorAsWideAsIt) {

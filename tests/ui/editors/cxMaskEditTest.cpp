@@ -286,6 +286,39 @@ TEST_F(cxMaskEditTest, AnIncompleteMaskIsInvalidUnlessNothingWasEnteredAndBlanks
   EXPECT_EQ(String(u"The edit value is invalid"), error);
 }
 
+// A regular-expression text is valid when the expression accepts all of it
+// and is complete (or blanks are ignored), and when nothing was entered.
+TEST_F(cxMaskEditTest, ARegularExpressionTextIsValidWhenCompleteOrNothingWasEntered) {
+  const struct {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    const char16_t* Text;
+    bool IgnoreBlank;
+    bool Valid;
+  } cases[] = {
+      {emkRegExpr, u"\\d\\d", u"", false, true},
+      {emkRegExpr, u"\\d\\d", u"1", false, false},
+      {emkRegExpr, u"\\d\\d", u"1", true, true},
+      {emkRegExpr, u"\\d\\d", u"12", false, true},
+      {emkRegExpr, u"\\d\\d", u"1a", true, false},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", u"(", false, true},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", u"(12", false, false},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", u"(12", true, true},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", u"(123)", false, true},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", u"123)", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUTF8(String(c.Mask) + u" " + c.Text));
+    TcxMaskEdit* edit = NewEdit(10, 10);
+    edit->Properties()->SetMaskKind(c.Kind);
+    edit->Properties()->SetEditMask(c.Mask);
+    edit->Properties()->SetIgnoreMaskBlank(c.IgnoreBlank);
+    ASSERT_NE(nullptr, edit->Mode());
+    EXPECT_EQ(c.Valid, edit->Mode()->IsFullValidText(c.Text));
+    delete edit;
+  }
+}
+
 TEST_F(cxMaskEditTest, TheFilterEditorOffersLikeOnlyForUnmaskedStrings) {
   std::unique_ptr<TcxMaskEditProperties> properties(new TcxMaskEditProperties(nullptr));
   TcxCustomFilterEditHelperClass helper = TcxFilterMaskEditHelper::Class();
