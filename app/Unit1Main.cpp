@@ -582,7 +582,10 @@ void TForm1::Timer2Timer(TObject*) {
 void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) {
   TListItem* item = CurrentItem();
   if (ATerminateInfo.TaskIndex < 0) FinalNoticeDue = false;
-  if (ATerminateInfo.TaskIndex >= 0 && ATerminateInfo.Finished) {
+  // Told after a stop, a task's end does not undo it: the row keeps the
+  // stop's word and its one line in the log, and no DVD is built for it.
+  const bool stopped = !BatchRunning && Cell(item, jcProgress) == u"Abort";
+  if (!stopped && ATerminateInfo.TaskIndex >= 0 && ATerminateInfo.Finished) {
     const TJobRecord* job = CurrentJob();
     if (job && job->DVDOutput() && !AuthoringRunning) {
       AuthoringRunning = true;
@@ -606,7 +609,7 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
   if (AuthoringRunning) return;
   Panel1->SetEnabled(true);
   ++Kount;
-  if (ATerminateInfo.Exception) {
+  if (!stopped && ATerminateInfo.Exception) {
     SetCell(item, jcProgress, u"Fail");
     EndJob(item, u"Fail",
            JobFailure::Explain(ATerminateInfo.ExceptionMsg, FJobStarter->SourceNames(), CurrentOutputFileName));
@@ -680,12 +683,16 @@ void TForm1::NextJob() {
 
 void TForm1::StopClick(TObject*) {
   if (!BatchRunning) return;
-  FFEncoder->Pause();
-  FFEncoder->Stop(true);
+  // The stop waits for the job's end, and its notices may be handled inside
+  // that wait: the batch is over before it, so that they cannot end it as a
+  // batch that ran out (its sound, the row forgotten), and the row is held.
+  TListItem* item = CurrentItem();
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
   BatchRunning = false;
   FinalNoticeDue = false;
+  FFEncoder->Pause();
+  FFEncoder->Stop(true);
   ShowPreviewPanel(false);
   ProgressBar1->SetPosition(0);
   // The batch is over: a busy message's hold on the panel ends with it,
@@ -694,12 +701,12 @@ void TForm1::StopClick(TObject*) {
   UnlockMenus();
   // A job that ended before the batch timer moved on was not stopped: it
   // keeps its word, and a failure its reason.
-  const String word = Cell(CurrentItem(), jcProgress);
+  const String word = Cell(item, jcProgress);
   if (word == u"Success" || word == u"Fail") return;
-  SetCell(CurrentItem(), jcProgress, u"Abort");
+  SetCell(item, jcProgress, u"Abort");
   // No time is left to a stopped job.
-  SetCell(CurrentItem(), jcRemaining, String());
-  EndJob(CurrentItem(), u"Abort", StoppedReason());
+  SetCell(item, jcRemaining, String());
+  EndJob(item, u"Abort", StoppedReason());
 }
 
 String TForm1::StoppedReason() const {

@@ -2,10 +2,13 @@
 // rests on a failed row, and one line per job end in the program's log.
 
 #include <sstream>
+#include <thread>
 
 #include "MainWindowFixture.h"
 #include "SmallDisk.h"
 #include "app/JobFailure.h"
+#include "ui/bars/zqBar.h"
+#include "ui/bars/zqBarItems.h"
 
 namespace {
 
@@ -137,6 +140,69 @@ TEST_F(JobFailureTest, AnAbortedRowNamesWhatItKeepsAndHasNoTimeRemaining) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1][1], "Abort");
   EXPECT_EQ(lines[1][4], hint);
+}
+
+// The stop waits for the stopped job's end, and its end notices may be
+// handled within that wait (as on a busy machine): the row still says
+// "Abort", the log keeps one line for it, and a notice told after the stop
+// does not rewrite the row either.
+TEST_F(JobFailureTest, AStoppedRowKeepsItsWordWhenItsEndIsToldDuringOrAfterTheStop) {
+  ShowEveryTool();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
+  Form1->FFEncoder->Pause();
+  int notices = 0;
+  const TTerminateEvent told = Form1->FFEncoder->OnTerminate;
+  Form1->FFEncoder->OnTerminate = [&](TObject* ASender, const TTerminateInfo& AInfo) {
+    ++notices;
+    told(ASender, AInfo);
+  };
+  // A call handed over just before the stop runs is served at the first
+  // wait of the stop, and serves the job's two notices there.
+  TzqBarItem* stop = ToolLink(u"   Stop   ")->Item();
+  const TNotifyEvent click = stop->OnClick();
+  stop->SetOnClick([&](TObject* ASender) {
+    std::thread([&] {
+      TThread::Queue(nullptr, [&] {
+        for (int i = 0; i < 600 && notices < 2; ++i) {
+          CheckSynchronize(0);
+          qvThreads::SyncSignal().WaitFor(50);
+        }
+      });
+    }).join();
+    click(ASender);
+  });
+  ClickTool(u"   Stop   ");
+  stop->SetOnClick(click);
+  ASSERT_EQ(notices, 2) << "the job's end was told within the stop";
+  EXPECT_EQ(Progress(1), u"Abort");
+  EXPECT_EQ(TForm1::Cell(Row(1), jcRemaining), u"");
+  auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1][1], "Abort");
+  // A task's end told late, as finished or failed, leaves the stop's word.
+  for (const bool failed : {false, true}) {
+    TTerminateInfo late;
+    late.TaskIndex = 0;
+    late.Finished = !failed;
+    late.Exception = failed;
+    late.ExceptionMsg = u"Immediate exit requested";
+    Form1->FFEncoderTerminate(Form1->FFEncoder, late);
+    late = TTerminateInfo();
+    late.TaskIndex = -1;
+    late.Finished = true;
+    Form1->FFEncoderTerminate(Form1->FFEncoder, late);
+    Pump();
+    EXPECT_EQ(Progress(1), u"Abort");
+    EXPECT_EQ(LogLines().size(), 2u);
+  }
+  // and the next batch runs as any other
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(1), u"Success");
 }
 
 // An image job on a full disk and a folder given as the source: each row's
