@@ -397,7 +397,17 @@ void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
   if (FConverting) {
     Stop(AWaitForStop);
   } else if (!FTerminated) {
-    delete FTermThread;
+    if (FTermThread) {
+      // An earlier call's notice may still be under way: once its thread is
+      // gone, the object may have ended (or started again from its end), so
+      // the choice is made anew. A thread ended before it ran leaves the
+      // event to be set here.
+      delete FTermThread;
+      FTermThread = nullptr;
+      FTermEvent->SetEvent();
+      StopOrTerminate(AWaitForStop);
+      return;
+    }
     FTermEvent->ResetEvent();
     FTermThread = new TDoTerminateThread(this);
     FTermThread->Start();

@@ -41,8 +41,20 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
   std::atomic<int> InterruptAfterStop{-1};
   std::atomic<bool> Started{false};
   TEvent& StopEvent() { return *FStopEvent; }
+  // Holds the first notice of a terminate thread until that thread is asked
+  // to end, i.e. until a later call has begun to wait for it.
+  bool HoldTerminateNotice = false;
+  std::atomic<bool> NoticeHeld{false};
 
  protected:
+  void NotifyTerminated() override {
+    if (HoldTerminateNotice && TerminateThread() && TerminateThread()->ThreadID() == GetCurrentThreadId()) {
+      HoldTerminateNotice = false;
+      NoticeHeld = true;
+      while (!TerminateThread()->Terminated()) Sleep(1);
+    }
+    TCustomFFmpeg::NotifyTerminated();
+  }
   void Transcode() override {
     Started = true;
     if (Script == ScriptRaise) throw FFmpegException(u"Output file #0 does not contain any stream");
@@ -290,6 +302,24 @@ TEST_F(FFmpegCoreTest, StopOrTerminateEndsAnObjectThatNeverStarted) {
   EXPECT_EQ(terminated, 1);
   c.StopOrTerminate(true);
   EXPECT_EQ(terminated, 1);
+}
+
+// A second call while the first one's notice is still on its way gives no
+// second notice.
+TEST_F(FFmpegCoreTest, TwoQuickStopOrTerminateCallsNotifyOnce) {
+  for (bool wait : {false, true}) {
+    SCOPED_TRACE(wait);
+    TScriptedFFmpeg c;
+    std::atomic<int> terminated{0};
+    c.FOnTerminate = [&](TObject*) { ++terminated; };
+    c.HoldTerminateNotice = true;
+    c.StopOrTerminate(false);
+    while (!c.NoticeHeld) Sleep(1);
+    c.StopOrTerminate(wait);
+    c.WaitTerminateNotice();
+    EXPECT_TRUE(c.Terminated());
+    EXPECT_EQ(terminated, 1);
+  }
 }
 
 TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
