@@ -36,7 +36,7 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
     FFinished = finished;
     FBroken = broken;
   }
-  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise, ScriptStopItself } Script = ScriptEnd;
+  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise, ScriptRaiseOther, ScriptStopItself } Script = ScriptEnd;
   std::atomic<int> InterruptSeen{-1};
   std::atomic<int> InterruptAfterStop{-1};
   std::atomic<bool> Started{false};
@@ -58,6 +58,7 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
   void Transcode() override {
     Started = true;
     if (Script == ScriptRaise) throw FFmpegException(u"Output file #0 does not contain any stream");
+    if (Script == ScriptRaiseOther) throw 42;  // as a host's handler may
     if (Script == ScriptStopItself) Stop(true);
     // An I/O call under way when the stop comes is interrupted; one that
     // begins after it (the trailer) is not.
@@ -188,6 +189,29 @@ TEST_F(FFmpegCoreTest, AnErrorInTheTranscodeBecomesTheFatalMessage) {
   bool logged = false;
   for (const auto& line : rec.Lines()) logged |= line.Level == llQuiet && line.Text == c.FatalMessage();
   EXPECT_TRUE(logged);
+}
+
+// What a host's handler throws that is no std::exception still ends the run
+// as failed, on its thread or the caller's, and the end is told.
+TEST_F(FFmpegCoreTest, AnyThrowInTheTranscodeEndsTheRunAsFailed) {
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded);
+    TScriptedFFmpeg c;
+    c.PretendFiles();
+    c.Script = TScriptedFFmpeg::ScriptRaiseOther;
+    std::atomic<int> ended{0};
+    c.FOnTerminate = [&](TObject*) { ++ended; };
+    if (TThread* thread = c.StartConvert(threaded)) {
+      thread->Resume();
+      c.Stop(true);
+    }
+    EXPECT_TRUE(c.Terminated());
+    EXPECT_FALSE(c.Converting());
+    EXPECT_FALSE(c.Finished());
+    EXPECT_TRUE(c.FatalException());
+    EXPECT_EQ(c.FatalMessage(), u"Unknown error");
+    EXPECT_EQ(ended, 1);
+  }
 }
 
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
