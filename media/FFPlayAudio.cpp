@@ -189,6 +189,9 @@ void SDLCALL AudioCallback(void* opaque, Uint8* stream, int len) {
                                 is->audio_rate, is->audio_channels);
           } catch (const std::exception& e) {
             Log(player, llError, u"Error occurs OnAudioHook: " + UTF8ToString(e.what()));
+          } catch (...) {
+            // Whatever a host handler throws stays out of the audio thread.
+            Log(player, llError, u"Error occurs OnAudioHook: unknown error");
           }
         }
         if (is->show_mode != 0) UpdateSampleDisplay(is, reinterpret_cast<int16_t*>(is->audio_buf.load()), size);

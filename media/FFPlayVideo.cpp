@@ -60,6 +60,12 @@ void CallVideoHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Doub
     bitmap->Canvas()->Unlock();
     Log(player, llError, u"Error occurs OnVideoHook: " + UTF8ToString(e.what()));
     return;
+  } catch (...) {
+    // A host handler may throw what is no std::exception: it must not leave
+    // the player's thread, which would end the process.
+    bitmap->Canvas()->Unlock();
+    Log(player, llError, u"Error occurs OnVideoHook: unknown error");
+    return;
   }
   bitmap->Canvas()->Unlock();
   if (!update) return;
@@ -74,6 +80,8 @@ void CallFrameHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Doub
     player->OnFrameHook(player, &pict, AV_PIX_FMT_YUV420P, w, h, HookPTS(is, pts));
   } catch (const std::exception& e) {
     Log(player, llError, u"Error occurs OnFrameHook: " + UTF8ToString(e.what()));
+  } catch (...) {
+    Log(player, llError, u"Error occurs OnFrameHook: unknown error");
   }
 }
 

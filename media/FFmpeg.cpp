@@ -332,6 +332,10 @@ void TCustomFFmpeg::Run() {
     RecordFatal(u"Could not alloc buffer.");
   } catch (const std::exception& e) {
     RecordFatal(UTF8ToString(e.what()));
+  } catch (...) {
+    // A host's event handler may throw anything: the run still ends, closes
+    // its files and tells of its end.
+    RecordFatal(u"Unknown error");
   }
   if (worker) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, broken);
   for (std::vector<AVCodecContext*>* list : {&FEncoderList, &FDecoderList}) {
@@ -359,6 +363,8 @@ void TCustomFFmpeg::Run() {
     NotifyTerminated();
   } catch (const Exception& e) {
     RecordFatal(e.Message());
+  } catch (...) {
+    RecordFatal(u"Unknown error");
   }
   // Lets the logger deliver a pending repeat note.
   FFLog::LibraryLog(nullptr, AV_LOG_QUIET, "%s", "");
@@ -397,7 +403,17 @@ void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
   if (FConverting) {
     Stop(AWaitForStop);
   } else if (!FTerminated) {
-    delete FTermThread;
+    if (FTermThread) {
+      // An earlier call's notice may still be under way: once its thread is
+      // gone, the object may have ended (or started again from its end), so
+      // the choice is made anew. A thread ended before it ran leaves the
+      // event to be set here.
+      delete FTermThread;
+      FTermThread = nullptr;
+      FTermEvent->SetEvent();
+      StopOrTerminate(AWaitForStop);
+      return;
+    }
     FTermEvent->ResetEvent();
     FTermThread = new TDoTerminateThread(this);
     FTermThread->Start();

@@ -403,7 +403,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // stream itself is made by the output units.
   virtual void NewStream(Integer AKind, const String& AValue);
   void Run();
-  void NotifyTerminated();
+  // The end-of-run notice; a derived class may watch it.
+  virtual void NotifyTerminated();
+  // The thread that gives the notice for a task that never ran, nil when none.
+  TThread* TerminateThread() const { return FTermThread; }
   // Where a paused conversion thread waits: between two steps of the packet
   // loop, holding no lock.
   void HoldPoint();

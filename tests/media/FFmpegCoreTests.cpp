@@ -36,16 +36,29 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
     FFinished = finished;
     FBroken = broken;
   }
-  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise, ScriptStopItself } Script = ScriptEnd;
+  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise, ScriptRaiseOther, ScriptStopItself } Script = ScriptEnd;
   std::atomic<int> InterruptSeen{-1};
   std::atomic<int> InterruptAfterStop{-1};
   std::atomic<bool> Started{false};
   TEvent& StopEvent() { return *FStopEvent; }
+  // Holds the first notice of a terminate thread until that thread is asked
+  // to end, i.e. until a later call has begun to wait for it.
+  bool HoldTerminateNotice = false;
+  std::atomic<bool> NoticeHeld{false};
 
  protected:
+  void NotifyTerminated() override {
+    if (HoldTerminateNotice && TerminateThread() && TerminateThread()->ThreadID() == GetCurrentThreadId()) {
+      HoldTerminateNotice = false;
+      NoticeHeld = true;
+      while (!TerminateThread()->Terminated()) Sleep(1);
+    }
+    TCustomFFmpeg::NotifyTerminated();
+  }
   void Transcode() override {
     Started = true;
     if (Script == ScriptRaise) throw FFmpegException(u"Output file #0 does not contain any stream");
+    if (Script == ScriptRaiseOther) throw 42;  // as a host's handler may
     if (Script == ScriptStopItself) Stop(true);
     // An I/O call under way when the stop comes is interrupted; one that
     // begins after it (the trailer) is not.
@@ -178,6 +191,29 @@ TEST_F(FFmpegCoreTest, AnErrorInTheTranscodeBecomesTheFatalMessage) {
   EXPECT_TRUE(logged);
 }
 
+// What a host's handler throws that is no std::exception still ends the run
+// as failed, on its thread or the caller's, and the end is told.
+TEST_F(FFmpegCoreTest, AnyThrowInTheTranscodeEndsTheRunAsFailed) {
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded);
+    TScriptedFFmpeg c;
+    c.PretendFiles();
+    c.Script = TScriptedFFmpeg::ScriptRaiseOther;
+    std::atomic<int> ended{0};
+    c.FOnTerminate = [&](TObject*) { ++ended; };
+    if (TThread* thread = c.StartConvert(threaded)) {
+      thread->Resume();
+      c.Stop(true);
+    }
+    EXPECT_TRUE(c.Terminated());
+    EXPECT_FALSE(c.Converting());
+    EXPECT_FALSE(c.Finished());
+    EXPECT_TRUE(c.FatalException());
+    EXPECT_EQ(c.FatalMessage(), u"Unknown error");
+    EXPECT_EQ(ended, 1);
+  }
+}
+
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
   // The stop and the worker's I/O are told apart by when each happened, so
   // the two threads need a clock that moves.
@@ -290,6 +326,24 @@ TEST_F(FFmpegCoreTest, StopOrTerminateEndsAnObjectThatNeverStarted) {
   EXPECT_EQ(terminated, 1);
   c.StopOrTerminate(true);
   EXPECT_EQ(terminated, 1);
+}
+
+// A second call while the first one's notice is still on its way gives no
+// second notice.
+TEST_F(FFmpegCoreTest, TwoQuickStopOrTerminateCallsNotifyOnce) {
+  for (bool wait : {false, true}) {
+    SCOPED_TRACE(wait);
+    TScriptedFFmpeg c;
+    std::atomic<int> terminated{0};
+    c.FOnTerminate = [&](TObject*) { ++terminated; };
+    c.HoldTerminateNotice = true;
+    c.StopOrTerminate(false);
+    while (!c.NoticeHeld) Sleep(1);
+    c.StopOrTerminate(wait);
+    c.WaitTerminateNotice();
+    EXPECT_TRUE(c.Terminated());
+    EXPECT_EQ(terminated, 1);
+  }
 }
 
 TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {

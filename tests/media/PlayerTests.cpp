@@ -3252,6 +3252,53 @@ TEST_F(PlayerTest, AFrameHooksErrorIsLoggedAndThePicturesGoOn) {
   EXPECT_TRUE(Logged(Log, u"Error occurs OnFrameHook: planes failed"));
 }
 
+// A host handler may throw what is no std::exception: it is logged, and the
+// hook's thread, the process and the playback go on.
+TEST_F(PlayerTest, AHookThatThrowsNoStdExceptionIsLoggedAndPlaybackGoesOn) {
+  const std::string clip = Temp.Path().string() + "/thrown.mkv";
+  MakeClip(clip, TClipSpec());
+  struct TCase {
+    const char16_t* Logged;
+    std::function<void(TCustomPlayer&, std::atomic<int>&)> Bind;
+  } cases[] = {
+      {u"Error occurs OnVideoHook: unknown error",
+       [](TCustomPlayer& P, std::atomic<int>& N) {
+         P.SetVideoHook(true);
+         P.OnVideoHook = [&N](TObject*, TBitmap*, Int64, bool&) {
+           ++N;
+           throw 42;
+         };
+       }},
+      {u"Error occurs OnFrameHook: unknown error",
+       [](TCustomPlayer& P, std::atomic<int>& N) {
+         P.SetFrameHook(true);
+         P.OnFrameHook = [&N](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) {
+           ++N;
+           throw 42;
+         };
+       }},
+      {u"Error occurs OnAudioHook: unknown error",
+       [](TCustomPlayer& P, std::atomic<int>& N) {
+         P.SetAudioHook(true);
+         P.OnAudioHook = [&N](TObject*, Int64, Byte*, Integer, Integer, Integer) {
+           ++N;
+           throw 42;
+         };
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Logged));
+    std::atomic<int> calls{0};
+    auto player = NewPlayer();
+    c.Bind(*player, calls);
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    // Later calls come only from a thread that outlived the first throw.
+    EXPECT_TRUE(WaitUntil([&] { return calls >= 3; }));
+    player->Stop(true);
+    EXPECT_TRUE(Logged(Log, c.Logged));
+  }
+}
+
 // ---- subtitles
 
 TEST_F(PlayerTest, PaletteEntriesBecomeYUV) {

@@ -609,7 +609,16 @@ Integer TcxBarEditItemControl::GetTextAreaWidth() {
   TzqBarPainter* painter = GetPainter();
   if (GetPaintType() != ptMenu || !painter || !painter->SubMenuControlHasBand() || !FParent) return 0;
   // Only the styles that keep a glyph column in menus leave the band free.
-  const TzqBarPaintStyle style = ItemLink() ? ItemLink()->PaintStyle() : item->PaintStyle();
+  // A view level other than the default implies its own style: icon only, or
+  // caption (with the glyph where it shows text); the default takes the link's.
+  TzqBarPaintStyle style = ItemLink() ? ItemLink()->PaintStyle() : item->PaintStyle();
+  switch (ViewLevel()) {
+    case ivlLargeIconWithText:
+    case ivlSmallIconWithText: style = psCaptionGlyph; break;
+    case ivlSmallIcon: style = psStandard; break;
+    case ivlControlOnly: style = psCaption; break;
+    case ivlDefault: break;
+  }
   return style == psStandard || style == psCaptionInMenu ? painter->SubMenuControlGetBandSize(FParent) : 0;
 }
 

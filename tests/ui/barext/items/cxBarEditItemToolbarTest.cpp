@@ -336,6 +336,19 @@ TEST_F(BarEditItemOnToolbar, ACaptionItemInABandedMenuLeavesTheBandOnlyInTheStyl
     Text->SetPaintStyle(c.Style);
     EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Style);
   }
+  // A view level of its own implies the style, whatever the link's.
+  struct LevelCase {
+    TzqBarItemViewLevel Level;
+    TzqBarPaintStyle LinkStyle;
+    Integer Width;
+  };
+  for (const LevelCase& c :
+       {LevelCase{ivlLargeIconWithText, psStandard, 0}, LevelCase{ivlSmallIconWithText, psCaptionInMenu, 0},
+        LevelCase{ivlSmallIcon, psCaption, band}, LevelCase{ivlDefault, psCaption, 0}}) {
+    Text->SetPaintStyle(c.LinkStyle);
+    control->SetViewLevel(c.Level);
+    EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Level);
+  }
   Press(VK_ESCAPE);
   Application->ProcessMessages();
   EXPECT_TRUE(Errors.empty());
