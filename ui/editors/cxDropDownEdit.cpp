@@ -580,6 +580,9 @@ void TcxCustomDropDownEdit::HandleButtonDown(Integer AButtonVisibleIndex) {
 
 void TcxCustomDropDownEdit::DoExit() {
   CloseUp(crUnknown);
+  // Left from inside a popup that held the focus, the editor last saw itself
+  // focused through the open popup: it takes in the loss now that it closed.
+  FocusChanged();
   TcxCustomMaskEdit::DoExit();
 }
 

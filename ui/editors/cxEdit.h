@@ -1510,6 +1510,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void AdjustInnerEditPosition();
   bool HasAutoSizeAnchor() { return IsAnchoredHorizontally() || IsAnchoredVertically(); }
   bool IsAutoWidth();
+  bool IsWrappedAutoSize() { return IsAutoSizeActive() && IsAutoSizeWrapped(); }
   void AdjustAutoSize(Integer& AWidth, Integer& AHeight);
   void EnsureHandle();
 

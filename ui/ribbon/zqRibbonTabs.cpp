@@ -40,6 +40,10 @@ const TPropInfo kTabProps[] = {
     QV_PROP_CLASS_RO(TzqRibbonTab, Groups, TzqRibbonTabGroups),
     QV_PROP_STR(TzqRibbonTab, KeyTip),
     QV_PROP_BOOL(TzqRibbonTab, Visible, true),
+    // Read-only: where the tab stands among the shown ones, never streamed.
+    TPropInfo{.Name = u"VisibleIndex",
+              .Kind = tkInteger,
+              .GetOrd = [](TObject* o) -> Int64 { return static_cast<TzqRibbonTab*>(o)->VisibleIndex(); }},
 };
 }  // namespace zqRibbonTabs
 

@@ -1054,6 +1054,23 @@ TEST_F(cxGroupBoxTest, ImmediatePostPostsOnlyWhileTheGroupHasTheFocus) {
   EXPECT_EQ(1, posts);
 }
 
+// A checked button of a disabled item never takes the focus the group hands
+// to its checked button: the group keeps it itself.
+TEST_F(cxGroupBoxTest, ADisabledItemsCheckedButtonTakesNoFocus) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  group->Properties()->Items()->Items(1)->SetEnabled(false);
+  group->SetItemIndex(1);
+  Application->ProcessMessages();
+  ASSERT_TRUE(group->Buttons(1)->Checked());
+  ASSERT_FALSE(group->Buttons(1)->Enabled());
+  EXPECT_FALSE(group->Buttons(1)->CanFocus());
+  EXPECT_TRUE(group->Buttons(2)->CanFocus());
+  group->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(group->Buttons(1)->Focused());
+  EXPECT_EQ(1, group->ItemIndex());
+}
+
 // A grid opening the group hands the focus to the checked button, or to the
 // first without one, so that the arrow keys move from there.
 TEST_F(cxGroupBoxTest, ActivatingFocusesTheCheckedOrTheFirstButton) {

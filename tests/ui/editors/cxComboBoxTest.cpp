@@ -769,6 +769,29 @@ TEST_F(cxPopupEditTest, APopupTheUserSizedOpensAgainAtThatSize) {
   Application->ProcessMessages();
 }
 
+// A button in the popup that sends the focus on to the next field ends the
+// editor's focus too: the editor hears of it once its popup has closed.
+TEST_F(cxPopupEditTest, AFocusSentOnFromInsideThePopupEndsTheEditorsFocus) {
+  auto* next = new TButton(Form);
+  next->SetBounds(20, 120, 140, 24);
+  next->SetVisible(false);
+  next->SetOnClick(TNotifyEvent([&](TObject*) { Other->SetFocus(); }));
+  TcxPopupEdit* edit = NewPopupEdit(next);
+  std::vector<bool> told;
+  edit->SetOnFocusChanged(TNotifyEvent([&](TObject*) { told.push_back(edit->Focused()); }));
+  edit->PopupWindow()->SetModalMode(false);
+  Key(VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  ASSERT_TRUE(next->Focused());
+  ASSERT_TRUE(told.empty());
+  const TPoint at = next->ClientToScreen(TPoint{next->Width() / 2, next->Height() / 2});
+  Drv->Click(at.X, at.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(edit->DroppedDown());
+  ASSERT_TRUE(Other->Focused());
+  EXPECT_EQ(std::vector<bool>{false}, told);
+}
+
 // A control freed while the popup borrows it is forgotten by the editor as by
 // its settings: sizing the open popup and closing it touch it no more. Owned by
 // the editor's owner or by none, it tells its end by different paths.

@@ -1036,6 +1036,29 @@ TEST_F(cxEditControlTest, AnAutoWidthEditorKeepsItsAnchorWhileItGrows) {
   }
 }
 
+// A wrapped auto-size is one that is active: an editor whose kind wraps but
+// does not size itself, or sits in a cell, is not wrapped-auto-sized.
+TEST_F(cxEditControlTest, AWrappedAutoSizeIsAnActiveOne) {
+  struct TWrapping : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+    bool Wrapped = false;
+    bool IsAutoSizeWrapped() override { return Wrapped; }
+    using TcxCustomEdit::IsWrappedAutoSize;
+  };
+  struct TCase {
+    bool AutoSize, Wrapped, Expected;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    auto* edit = new TWrapping(Form);
+    edit->SetParent(Form);
+    edit->Wrapped = c.Wrapped;
+    edit->SetAutoSize(c.AutoSize);
+    EXPECT_EQ(c.Expected, edit->IsWrappedAutoSize());
+    delete edit;
+  }
+}
+
 // A child aligned in the editor follows its client area when only the
 // border changes, with no change of the editor's size.
 TEST_F(cxEditControlTest, AlignedChildrenFollowTheClientAreaOfANewBorder) {

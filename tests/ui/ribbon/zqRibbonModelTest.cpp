@@ -212,6 +212,12 @@ TEST_F(RibbonModel, VisibleTabsCountOnlyTheirOwnVisibility) {
   EXPECT_EQ(nullptr, Ribbon->GetVisibleTab(2));
   EXPECT_EQ(-1, b->VisibleIndex());
   EXPECT_EQ(1, c->VisibleIndex());
+  // Published for reading only: a form neither stores nor sets it.
+  const TPropInfo* prop = GetPropInfo(c, u"VisibleIndex");
+  ASSERT_NE(nullptr, prop);
+  EXPECT_FALSE(prop->Writable());
+  EXPECT_EQ(1, GetOrdProp(c, prop));
+  EXPECT_EQ(-1, GetOrdProp(b, u"VisibleIndex"));
 }
 
 // ---- groups and toolbars ----------------------------------------------------------------------
