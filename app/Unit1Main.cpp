@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/ALProgressBar.h"
 #include "app/BMDThread.h"
@@ -222,7 +223,16 @@ void TForm1::CloseForSessionEnd() {
 }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
-  if (FSessionEnding && BatchRunning) StopClick(this);
+  if (FSessionEnding && BatchRunning) {
+    if (FStopping) {
+      // within the wait of a stop, which closes the window at its end
+      FCloseAfterStop = true;
+    } else {
+      FStopForClose = true;
+      auto done = ScopeExit([this] { FStopForClose = false; });
+      StopClick(this);
+    }
+  }
   // A DVD job stopped during its authoring is authored to its end first.
   if (BatchRunning || AuthoringRunning) {
     CanClose = false;
@@ -626,6 +636,7 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
 }
 
 void TForm1::Timer1Timer(TObject*) {
+  if (FStopping) return;
   if (EndBatchIfOver()) return;
   if (AuthoringRunning || FinalNoticeDue) return;
   if (Label3Caption == u"Terminated" || Label3Caption == u"Fail") NextJob();
@@ -634,7 +645,8 @@ void TForm1::Timer1Timer(TObject*) {
 // Taken at the last job's end, not at the batch timer's next tick: until
 // then every command would still answer that a conversion is in progress.
 bool TForm1::EndBatchIfOver() {
-  if (!BatchRunning) return false;
+  // A batch being stopped ends as a stopped one, not as one that ran out.
+  if (!BatchRunning || FStopping) return false;
   // A job failed while running says "Fail" at its task's notice, and its
   // authoring may end before the run's final notice: moving on before that
   // notice would count it into the next job, whose state word it would then
@@ -682,25 +694,36 @@ void TForm1::NextJob() {
 }
 
 void TForm1::StopClick(TObject*) {
-  if (!BatchRunning) return;
-  // The stop waits for the job's end, and its notices may be handled inside
-  // that wait: the batch is over before it, so that they cannot end it as a
-  // batch that ran out (its sound, the row forgotten), and the row is held.
-  TListItem* item = CurrentItem();
-  Timer1->SetEnabled(false);
-  Timer2->SetEnabled(false);
+  if (!BatchRunning || FStopping) return;
+  // The stop waits for the job's end, serving the window meanwhile: the job's
+  // notices may be handled within that wait, and the user's clicks too. The
+  // batch runs on until the job has ended, so that a command clicked there
+  // still answers that it does (the list stays as it is, no batch starts
+  // under the stop), but it neither moves on nor ends as one that ran out.
+  {
+    FStopping = true;
+    auto done = ScopeExit([this] { FStopping = false; });
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
+    FinalNoticeDue = false;
+    FFEncoder->Pause();
+    FFEncoder->Stop(true);
+  }
   BatchRunning = false;
-  FinalNoticeDue = false;
-  FFEncoder->Pause();
-  FFEncoder->Stop(true);
   ShowPreviewPanel(false);
   ProgressBar1->SetPosition(0);
   // The batch is over: a busy message's hold on the panel ends with it,
   // though no terminate event may be left to come.
   Panel1->SetEnabled(true);
   UnlockMenus();
-  // A job that ended before the batch timer moved on was not stopped: it
-  // keeps its word, and a failure its reason.
+  // The session's end came within the wait: its close, refused there, comes
+  // once the row says how its job ended.
+  auto closeNow = ScopeExit([this] {
+    if (std::exchange(FCloseAfterStop, false) && !FStopForClose) Close();
+  });
+  TListItem* item = CurrentItem();
+  // A job that ended before the batch timer moved on (or within the stop's
+  // wait) was not stopped: it keeps its word, and a failure its reason.
   const String word = Cell(item, jcProgress);
   if (word == u"Success" || word == u"Fail") return;
   SetCell(item, jcProgress, u"Abort");

@@ -276,6 +276,12 @@ class TForm1 : public TForm, public IJobListHost {
   std::map<Integer, String> FFailReasons;
   bool FHeaderGuard = false;
   bool FSessionEnding = false;
+  // Stop waits for the stopped job's end; the batch is over once it has.
+  bool FStopping = false;
+  // The session's end came while Stop waited: the window closes after it.
+  bool FCloseAfterStop = false;
+  // Stop is the close's own, which goes on after it.
+  bool FStopForClose = false;
   bool FThumbnailWritten = false;
   TTrackBarScale FTrackScale;
   std::unique_ptr<TLiveFilterValues> FLiveFilters;

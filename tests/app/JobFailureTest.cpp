@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 #include "SmallDisk.h"
 #include "app/JobFailure.h"
+#include "framework/ExtCtrls.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarItems.h"
 
@@ -203,6 +204,57 @@ TEST_F(JobFailureTest, AStoppedRowKeepsItsWordWhenItsEndIsToldDuringOrAfterTheSt
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunBatch());
   EXPECT_EQ(Progress(1), u"Success");
+}
+
+// The stop's wait keeps the window answering, so a command may be clicked
+// within it: the batch is not over until the stopped job has ended, and the
+// command answers as it does during the batch, rather than clearing the
+// list under the stop or starting a batch whose job the stop then ends.
+TEST_F(JobFailureTest, ACommandClickedWhileTheStopWaitsAnswersThatTheBatchRuns) {
+  ShowEveryTool();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  TzqBarItem* stop = ToolLink(u"   Stop   ")->Item();
+  const TNotifyEvent click = stop->OnClick();
+  for (const char16_t* command : {u"Clear List   ", u"    Start     ", u"Remove   "}) {
+    SCOPED_TRACE(S(command));
+    ClickTool(u"    Start     ");
+    ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
+    Form1->FFEncoder->Pause();
+    Form1->ListView1->SetSelected(Row(1));
+    Messages.clear();
+    bool clicked = false;
+    // served at the first wait of the stop, as a click the pump dispatches there
+    stop->SetOnClick([&](TObject* ASender) {
+      std::thread([&] {
+        TThread::Queue(nullptr, [&] {
+          ClickTool(command);
+          clicked = true;
+        });
+      }).join();
+      click(ASender);
+    });
+    ClickTool(u"   Stop   ");
+    stop->SetOnClick(click);
+    ASSERT_TRUE(clicked) << "the command was clicked within the stop";
+    EXPECT_EQ(Messages, std::vector<String>{BusyMessage});
+    EXPECT_FALSE(BatchRunning);
+    ASSERT_EQ(Form1->ListView1->Items()->Count(), 2) << "neither cleared nor removed under the stop";
+    EXPECT_EQ(Progress(0), u"Success");
+    EXPECT_EQ(Progress(1), u"Abort");
+    EXPECT_EQ(LogLines().back()[1], "Abort");
+    EXPECT_TRUE(Form1->Panel1->Enabled());
+    EXPECT_TRUE(Form1->ExitEntry->Enabled());
+    for (int i = 0; i < 10; ++i) {
+      CheckSynchronize(5);
+      qvClock::Advance(100'000);
+      Pump();
+    }
+    EXPECT_FALSE(BatchRunning);
+    EXPECT_EQ(Progress(1), u"Abort");
+  }
+  EXPECT_EQ(LogLines().size(), 6u);
 }
 
 // An image job on a full disk and a folder given as the source: each row's

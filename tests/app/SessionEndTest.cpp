@@ -4,12 +4,15 @@
 // ends the application, so each runs in a process of its own.
 
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
 #include "app/EndSignals.h"
 #include "tests/support/TestSupport.h"
+#include "ui/bars/zqBar.h"
+#include "ui/bars/zqBarItems.h"
 #include "ui/controls/cxButtons.h"
 
 namespace mwtest {
@@ -88,6 +91,39 @@ TEST_F(SessionEnd, ATermSignalDuringABatchStopsTheJobAsStopDoesThenStoresTheSett
   EXPECT_EQ(Progress(0), u"Abort");
   EXPECT_EQ(Progress(1), u"0%");
   EXPECT_TRUE(StoredOverwrite());
+  EXPECT_TRUE(Messages.empty()) << "no busy message at a session's end: " << S(Messages.front());
+}
+
+// The session's end told while Stop waits for the stopped job (its wait
+// serves the window): the close waits for the stop, then goes as above.
+TEST_F(SessionEnd, ATermSignalWhileStopWaitsClosesTheWindowAfterTheStop) {
+  ShowEveryTool();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  Form1->FFEncoder->Pause();
+  TzqBarItem* stop = ToolLink(u"   Stop   ")->Item();
+  const TNotifyEvent click = stop->OnClick();
+  bool told = false;
+  stop->SetOnClick([&](TObject* ASender) {
+    // served at the first wait of the stop, as the signal's close would be
+    std::thread([&] {
+      TThread::Queue(nullptr, [&] {
+        Unit1Main::CloseOnSignal(SIGTERM);
+        told = true;
+      });
+    }).join();
+    click(ASender);
+  });
+  ClickTool(u"   Stop   ");
+  stop->SetOnClick(click);
+  ASSERT_TRUE(told);
+  ASSERT_TRUE(RunUntilTerminated());
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_EQ(Progress(0), u"Abort");
+  EXPECT_EQ(Progress(1), u"0%");
   EXPECT_TRUE(Messages.empty()) << "no busy message at a session's end: " << S(Messages.front());
 }
 
