@@ -335,6 +335,8 @@ void TzqRibbonTab::SetContext(TzqRibbonContext* Value) {
   if (FRibbon == nullptr) return;
   if (Active() && !IsShown()) {
     FRibbon->SetActiveTab(FRibbon->FindVisibleTabFrom(this));
+    // A refused change keeps this tab active: the row still loses its header.
+    if (Active()) FRibbon->Changed();
   } else {
     FRibbon->Changed();
     if (Active()) UpdateColorScheme();

@@ -155,6 +155,31 @@ TEST_F(RibbonModel, HidingTheActiveTabsContextActivatesTheFirstShownTab) {
   EXPECT_TRUE(format->IsShown());
 }
 
+// The tab stays active when the change away from it is refused, but the row
+// no longer shows it where its context went.
+TEST_F(RibbonModel, AHiddenContextLeavesTheRowEvenWhenItsActiveTabMayNotChange) {
+  Tab(u"Home");
+  TzqRibbonTab* format = Tab(u"Format");
+  TzqRibbonContext* picture = Ribbon->Contexts()->Add();
+  TzqRibbonContext* table = Ribbon->Contexts()->Add();
+  picture->SetVisible(true);
+  format->SetContext(picture);
+  Ribbon->HandleNeeded();
+  format->SetActive(true);
+  ASSERT_TRUE(format->Active());
+  ASSERT_NE(nullptr, format->GetViewInfo());
+  Ribbon->OnTabChanging = [](TzqCustomRibbon*, TzqRibbonTab*, bool& Allow) { Allow = false; };
+  picture->SetVisible(false);
+  EXPECT_TRUE(format->Active());
+  EXPECT_EQ(nullptr, format->GetViewInfo());
+  // moved into a context that is not shown, the same
+  picture->SetVisible(true);
+  ASSERT_NE(nullptr, format->GetViewInfo());
+  format->SetContext(table);
+  EXPECT_TRUE(format->Active());
+  EXPECT_EQ(nullptr, format->GetViewInfo());
+}
+
 TEST_F(RibbonModel, AContextActivatesItsFirstTabOnlyWhenHiddenOrAsked) {
   TzqRibbonTab* home = Tab(u"Home");
   TzqRibbonTab* first = Tab(u"First");
