@@ -5,6 +5,7 @@
 #include "RibbonModelTestUtil.h"
 #include "core/DynLib.h"
 #include "core/Filer.h"
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
@@ -573,6 +574,25 @@ TEST_F(RibbonModel, StreamedReferencesOutOfRangeResolveToNothing) {
   EXPECT_EQ(ribbon->Tabs()->Items(0), ribbon->ActiveTab());
   ASSERT_EQ(1, ribbon->Tabs()->Items(0)->Groups()->Count());
   EXPECT_EQ(nullptr, ribbon->Tabs()->Items(0)->Groups()->Items(0)->ToolBar());
+}
+
+// Tabs read in another order (an inherited form's own come after its
+// ancestor's) take the places their "Index" names.
+TEST_F(RibbonModel, StreamedTabsTakeTheirStreamedPlaces) {
+  String text = u"object Form: TForm\n  object Ribbon1: TTestRibbon\n";
+  for (const auto& [name, index] : {std::pair<const char16_t*, Integer>{u"Third", 2}, {u"First", 0}, {u"Second", 1}})
+    text += u"    object " + String(name) + u": TzqRibbonTab\n      Caption = '" + String(name) + u"'\n      Index = " +
+            IntToStr(index) + u"\n    end\n";
+  text += u"  end\nend\n";
+  delete Form;
+  Form = nullptr;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  auto* ribbon = dynamic_cast<TTestRibbon*>(Form->FindComponent(u"Ribbon1"));
+  ASSERT_TRUE(ribbon);
+  ASSERT_EQ(3, ribbon->Tabs()->Count());
+  EXPECT_EQ(u"First", ribbon->Tabs()->Items(0)->Caption());
+  EXPECT_EQ(u"Second", ribbon->Tabs()->Items(1)->Caption());
+  EXPECT_EQ(u"Third", ribbon->Tabs()->Items(2)->Caption());
 }
 
 // An inherited form written against an ancestor that is still loading
