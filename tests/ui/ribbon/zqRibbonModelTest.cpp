@@ -317,6 +317,12 @@ TEST_F(RibbonModel, AToolbarOfTwoTabsStaysInTheActiveTabsDock) {
   EXPECT_EQ(view->DockControl(), shared->DockControl());
   EXPECT_TRUE(view->DockControl()->Visible());
   EXPECT_FALSE(home->DockControl()->Visible());
+  // binding the manager again docks every tab's toolbars anew, the shared one where it is seen
+  home->SetActive(true);
+  Ribbon->SetBarManager(nullptr);
+  Ribbon->SetBarManager(Manager);
+  EXPECT_EQ(home->DockControl(), shared->DockControl());
+  view->SetActive(true);
   // releasing it from the active tab moves it to the other tab that shows it
   view->Groups()->Items(0)->SetToolBar(nullptr);
   EXPECT_EQ(home->DockControl(), shared->DockControl());
