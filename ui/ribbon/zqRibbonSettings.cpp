@@ -86,10 +86,13 @@ void TzqRibbonContext::SetVisible(bool Value) {
   FVisible = Value;
   TzqCustomRibbon* ribbon = Ribbon();
   TzqRibbonTab* active = ribbon ? ribbon->ActiveTab() : nullptr;
-  if (!Value && active && active->Context() == this)
+  if (!Value && active && active->Context() == this) {
     ribbon->SetActiveTab(ribbon->FindVisibleTabFrom(nullptr));
-  else
+    // A refused change keeps the tab active: the row still loses the context.
+    if (ribbon->ActiveTab() == active) Changed(false);
+  } else {
     Changed(false);
+  }
 }
 
 Integer TzqRibbonContext::TabCount() {

@@ -335,6 +335,8 @@ void TzqRibbonTab::SetContext(TzqRibbonContext* Value) {
   if (FRibbon == nullptr) return;
   if (Active() && !IsShown()) {
     FRibbon->SetActiveTab(FRibbon->FindVisibleTabFrom(this));
+    // A refused change keeps this tab active: the row still loses its header.
+    if (Active()) FRibbon->Changed();
   } else {
     FRibbon->Changed();
     if (Active()) UpdateColorScheme();
@@ -543,6 +545,10 @@ void TzqRibbonTabCollection::HandleChange(TcxComponentCollectionItem* AItem,
 
 void TzqRibbonTabCollection::UpdateBarManager(TzqBarManager* AManager) {
   for (Integer i = 0; i < Count(); ++i) Items(i)->UpdateBarManager(AManager);
+  // A toolbar that several tabs show went to the last of them: it belongs
+  // where it is seen. A loading ribbon docks its active tab's once loaded.
+  if (FOwner->ComponentState().Contains(csLoading)) return;
+  if (TzqRibbonTab* active = FOwner->ActiveTab()) active->DockToolbars();
 }
 
 void TzqRibbonTabCollection::RestoreLoadedOrder() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -260,6 +261,37 @@ TEST_F(cxDropDownEditTest, AnInplaceEditorOpensOnActivationWhenAsked) {
   edit->Deactivate();
   Application->ProcessMessages();
   EXPECT_FALSE(edit->DroppedDown());
+}
+
+// The host takes no Ctrl chord from an open cell editor: the editor keeps
+// them, and hands them on again once its popup closed.
+TEST_F(cxDropDownEditTest, AnOpenCellEditorKeepsChordsFromItsHost) {
+  struct TCellEdit : TcxCustomDropDownEdit {
+    explicit TCellEdit(TComponent* AOwner) : TcxCustomDropDownEdit(AOwner, true) {}
+    bool CanOpenPopup() override { return true; }
+  };
+  auto* edit = new TCellEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 60, 150, 21);
+  edit->Properties()->SetPopupHeight(40);
+  TcxCustomEditData* data = nullptr;
+  edit->Activate(data);
+  std::unique_ptr<TcxCustomEditData> owned(data);
+  edit->InnerTextEdit()->GetControl()->SetFocus();
+  Application->ProcessMessages();
+  std::vector<WORD> heard;
+  edit->SetOnKeyDown(TKeyEvent([&](TObject*, WORD& AKey, TShiftState) { heard.push_back(AKey); }));
+  edit->SetDroppedDown(true);
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->DroppedDown());
+  Key(VK_HOME, VK_CONTROL);
+  EXPECT_TRUE(std::find(heard.begin(), heard.end(), WORD(VK_HOME)) == heard.end());
+  edit->SetDroppedDown(false);
+  Application->ProcessMessages();
+  ASSERT_FALSE(edit->DroppedDown());
+  Key(VK_HOME, VK_CONTROL);
+  EXPECT_FALSE(std::find(heard.begin(), heard.end(), WORD(VK_HOME)) == heard.end());
+  edit->Deactivate();
 }
 
 TEST_F(cxDropDownEditTest, DeactivatingDropsAnOpeningStillWaiting) {

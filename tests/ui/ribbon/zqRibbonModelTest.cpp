@@ -5,6 +5,7 @@
 #include "RibbonModelTestUtil.h"
 #include "core/DynLib.h"
 #include "core/Filer.h"
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
@@ -155,6 +156,31 @@ TEST_F(RibbonModel, HidingTheActiveTabsContextActivatesTheFirstShownTab) {
   EXPECT_TRUE(format->IsShown());
 }
 
+// The tab stays active when the change away from it is refused, but the row
+// no longer shows it where its context went.
+TEST_F(RibbonModel, AHiddenContextLeavesTheRowEvenWhenItsActiveTabMayNotChange) {
+  Tab(u"Home");
+  TzqRibbonTab* format = Tab(u"Format");
+  TzqRibbonContext* picture = Ribbon->Contexts()->Add();
+  TzqRibbonContext* table = Ribbon->Contexts()->Add();
+  picture->SetVisible(true);
+  format->SetContext(picture);
+  Ribbon->HandleNeeded();
+  format->SetActive(true);
+  ASSERT_TRUE(format->Active());
+  ASSERT_NE(nullptr, format->GetViewInfo());
+  Ribbon->OnTabChanging = [](TzqCustomRibbon*, TzqRibbonTab*, bool& Allow) { Allow = false; };
+  picture->SetVisible(false);
+  EXPECT_TRUE(format->Active());
+  EXPECT_EQ(nullptr, format->GetViewInfo());
+  // moved into a context that is not shown, the same
+  picture->SetVisible(true);
+  ASSERT_NE(nullptr, format->GetViewInfo());
+  format->SetContext(table);
+  EXPECT_TRUE(format->Active());
+  EXPECT_EQ(nullptr, format->GetViewInfo());
+}
+
 TEST_F(RibbonModel, AContextActivatesItsFirstTabOnlyWhenHiddenOrAsked) {
   TzqRibbonTab* home = Tab(u"Home");
   TzqRibbonTab* first = Tab(u"First");
@@ -291,6 +317,12 @@ TEST_F(RibbonModel, AToolbarOfTwoTabsStaysInTheActiveTabsDock) {
   EXPECT_EQ(view->DockControl(), shared->DockControl());
   EXPECT_TRUE(view->DockControl()->Visible());
   EXPECT_FALSE(home->DockControl()->Visible());
+  // binding the manager again docks every tab's toolbars anew, the shared one where it is seen
+  home->SetActive(true);
+  Ribbon->SetBarManager(nullptr);
+  Ribbon->SetBarManager(Manager);
+  EXPECT_EQ(home->DockControl(), shared->DockControl());
+  view->SetActive(true);
   // releasing it from the active tab moves it to the other tab that shows it
   view->Groups()->Items(0)->SetToolBar(nullptr);
   EXPECT_EQ(home->DockControl(), shared->DockControl());
@@ -548,6 +580,25 @@ TEST_F(RibbonModel, StreamedReferencesOutOfRangeResolveToNothing) {
   EXPECT_EQ(ribbon->Tabs()->Items(0), ribbon->ActiveTab());
   ASSERT_EQ(1, ribbon->Tabs()->Items(0)->Groups()->Count());
   EXPECT_EQ(nullptr, ribbon->Tabs()->Items(0)->Groups()->Items(0)->ToolBar());
+}
+
+// Tabs read in another order (an inherited form's own come after its
+// ancestor's) take the places their "Index" names.
+TEST_F(RibbonModel, StreamedTabsTakeTheirStreamedPlaces) {
+  String text = u"object Form: TForm\n  object Ribbon1: TTestRibbon\n";
+  for (const auto& [name, index] : {std::pair<const char16_t*, Integer>{u"Third", 2}, {u"First", 0}, {u"Second", 1}})
+    text += u"    object " + String(name) + u": TzqRibbonTab\n      Caption = '" + String(name) + u"'\n      Index = " +
+            IntToStr(index) + u"\n    end\n";
+  text += u"  end\nend\n";
+  delete Form;
+  Form = nullptr;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  auto* ribbon = dynamic_cast<TTestRibbon*>(Form->FindComponent(u"Ribbon1"));
+  ASSERT_TRUE(ribbon);
+  ASSERT_EQ(3, ribbon->Tabs()->Count());
+  EXPECT_EQ(u"First", ribbon->Tabs()->Items(0)->Caption());
+  EXPECT_EQ(u"Second", ribbon->Tabs()->Items(1)->Caption());
+  EXPECT_EQ(u"Third", ribbon->Tabs()->Items(2)->Caption());
 }
 
 // An inherited form written against an ancestor that is still loading
