@@ -444,6 +444,9 @@ void TForm1::StartClick(TObject*) {
   if (items->Count() == 0) return;
   BatchRunning = true;
   FFEncoder->Stop(true);
+  // That wait serves the main thread's calls: a session's end there has
+  // stopped the batch and closed the window.
+  if (!BatchRunning) return;
   FFEncoder->ClearTasks();
   FFailReasons.clear();
   for (Integer i = 0; i < items->Count(); ++i) {
@@ -694,6 +697,9 @@ void TForm1::PlayFinishSound() {
 void TForm1::NextJob() {
   if (TListItem* item = CurrentItem()) ListView1->SetSelected(item);
   FFEncoder->Stop(true);
+  // Stopped within that wait (a session's end closing the window): no job
+  // is started after it.
+  if (!BatchRunning) return;
   FFEncoder->ClearTasks();
   Timer2->SetEnabled(true);
   BatchRunning = true;
