@@ -444,6 +444,9 @@ void TForm1::StartClick(TObject*) {
   if (items->Count() == 0) return;
   BatchRunning = true;
   FFEncoder->Stop(true);
+  // That wait serves the main thread's calls: a session's end there has
+  // stopped the batch and closed the window.
+  if (!BatchRunning) return;
   FFEncoder->ClearTasks();
   FFailReasons.clear();
   for (Integer i = 0; i < items->Count(); ++i) {
@@ -590,6 +593,13 @@ void TForm1::Timer2Timer(TObject*) {
 }
 
 void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) {
+  // A stopped job's notices come in their order, before any of a job started
+  // since: its stop has said how it ended, and counted into the job that runs
+  // now they would end that job's run or its batch.
+  if (FStoppedRunsDue > 0) {
+    if (ATerminateInfo.TaskIndex < 0) --FStoppedRunsDue;
+    return;
+  }
   TListItem* item = CurrentItem();
   if (ATerminateInfo.TaskIndex < 0) FinalNoticeDue = false;
   // Told after a stop, a task's end does not undo it: the row keeps the
@@ -687,6 +697,9 @@ void TForm1::PlayFinishSound() {
 void TForm1::NextJob() {
   if (TListItem* item = CurrentItem()) ListView1->SetSelected(item);
   FFEncoder->Stop(true);
+  // Stopped within that wait (a session's end closing the window): no job
+  // is started after it.
+  if (!BatchRunning) return;
   FFEncoder->ClearTasks();
   Timer2->SetEnabled(true);
   BatchRunning = true;
@@ -705,10 +718,11 @@ void TForm1::StopClick(TObject*) {
     auto done = ScopeExit([this] { FStopping = false; });
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(false);
-    FinalNoticeDue = false;
     FFEncoder->Pause();
     FFEncoder->Stop(true);
   }
+  // The wait ends with the tasks' ends, not with their notices.
+  if (std::exchange(FinalNoticeDue, false)) ++FStoppedRunsDue;
   BatchRunning = false;
   ShowPreviewPanel(false);
   ProgressBar1->SetPosition(0);

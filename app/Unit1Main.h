@@ -282,6 +282,9 @@ class TForm1 : public TForm, public IJobListHost {
   bool FCloseAfterStop = false;
   // Stop is the close's own, which goes on after it.
   bool FStopForClose = false;
+  // Stopped runs whose final notice had not come when their stop's wait
+  // ended: the notices told since are theirs, whatever batch runs by then.
+  Integer FStoppedRunsDue = 0;
   bool FThumbnailWritten = false;
   TTrackBarScale FTrackScale;
   std::unique_ptr<TLiveFilterValues> FLiveFilters;

@@ -206,6 +206,39 @@ TEST_F(JobFailureTest, AStoppedRowKeepsItsWordWhenItsEndIsToldDuringOrAfterTheSt
   EXPECT_EQ(Progress(1), u"Success");
 }
 
+// The stop's wait ends once the job's tasks have ended; their notices reach
+// the window on the next turns of its loop, which may come after a Start
+// clicked at once. They belong to the stopped job: the new batch's first job
+// is neither cut short by them nor its batch ended while it runs.
+TEST_F(JobFailureTest, AStoppedJobsNoticesToldAfterTheNextStartLeaveTheNewBatchAlone) {
+  ShowEveryTool();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  Form1->FFEncoder->Pause();
+  // The stopped job's notices are held back, as a busy loop would.
+  std::vector<TTerminateInfo> held;
+  const TTerminateEvent told = Form1->FFEncoder->OnTerminate;
+  Form1->FFEncoder->OnTerminate = [&](TObject*, const TTerminateInfo& AInfo) { held.push_back(AInfo); };
+  ClickTool(u"   Stop   ");
+  ASSERT_TRUE(RunUntil([&] { return held.size() == 2; }, 30));
+  EXPECT_EQ(Progress(0), u"Abort");
+  Form1->FFEncoder->OnTerminate = told;
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  for (const TTerminateInfo& info : held) told(Form1->FFEncoder, info);
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"Success");
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0][1], "Abort");
+  EXPECT_EQ(lines[1][1], "Success");
+  EXPECT_EQ(lines[2][1], "Success");
+}
+
 // The stop's wait keeps the window answering, so a command may be clicked
 // within it: the batch is not over until the stopped job has ended, and the
 // command answers as it does during the batch, rather than clearing the

@@ -127,6 +127,62 @@ TEST_F(SessionEnd, ATermSignalWhileStopWaitsClosesTheWindowAfterTheStop) {
   EXPECT_TRUE(Messages.empty()) << "no busy message at a session's end: " << S(Messages.front());
 }
 
+// The session's end told as the batch moves on to its next job, or as Start
+// begins a batch: both first wait for the encoder's last run, serving the
+// main thread's calls, and the close stops the batch there. No job is started
+// once the window has closed.
+TEST_F(SessionEnd, ATermSignalAsTheBatchMovesOnStartsNoJobAfterTheClose) {
+  ShowEveryTool();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  const TNotifyEvent tick = Form1->Timer1->OnTimer();
+  bool told = false;
+  Form1->Timer1->SetOnTimer([&](TObject* ASender) {
+    if (!told && Form1->Label3Caption == u"Terminated") {
+      // served at the wait for the first job's run, as the signal would be
+      std::thread([] { TThread::Queue(nullptr, [] { Unit1Main::CloseOnSignal(SIGTERM); }); }).join();
+      told = true;
+    }
+    tick(ASender);
+  });
+  ASSERT_TRUE(RunUntilTerminated());
+  ASSERT_TRUE(told);
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_TRUE(!Form1->FFEncoder->Working() || Form1->FFEncoder->Terminated()) << "a job started after the close";
+  EXPECT_FALSE(Form1->Timer2->Enabled()) << "a job clock started after the close";
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"0%");
+  EXPECT_TRUE(Messages.empty()) << S(Messages.front());
+}
+
+TEST_F(SessionEnd, ATermSignalAsStartBeginsABatchStartsNoJobAfterTheClose) {
+  ShowEveryTool();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  ASSERT_EQ(Progress(0), u"Success");
+  TzqBarItem* start = ToolLink(u"    Start     ")->Item();
+  const TNotifyEvent click = start->OnClick();
+  start->SetOnClick([&](TObject* ASender) {
+    // served at Start's wait for the run of the batch before
+    std::thread([] { TThread::Queue(nullptr, [] { Unit1Main::CloseOnSignal(SIGTERM); }); }).join();
+    click(ASender);
+  });
+  ClickTool(u"    Start     ");
+  start->SetOnClick(click);
+  ASSERT_TRUE(RunUntilTerminated());
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_TRUE(!Form1->FFEncoder->Working() || Form1->FFEncoder->Terminated()) << "a job started after the close";
+  EXPECT_FALSE(Form1->Timer2->Enabled()) << "a job clock started after the close";
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(JobLogLines().size(), 1u);
+  EXPECT_TRUE(Messages.empty()) << S(Messages.front());
+}
+
 // A started on an empty store and changed nothing; B, started while A runs,
 // changes settings and saves them; then A ends, by a signal or by the
 // user's closing its window. A writes none of its start-up values (the
