@@ -132,7 +132,8 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
 void TzqRibbonTabGroup::ReleaseToolbar() {
   TzqBar* bar = FToolbar;
   TzqRibbonTab* tab = Tab();
-  if (bar == nullptr || tab == nullptr) return;
+  // A toolbar that goes is heard of after its own destruction: it docks nowhere.
+  if (bar == nullptr || tab == nullptr || bar->ComponentState().Contains(csDestroying)) return;
   TzqCustomRibbon* ribbon = tab->Ribbon();
   // A ribbon that goes has let go of its tabs already: no other tab keeps the toolbar.
   if (ribbon && ribbon->Tabs()) {

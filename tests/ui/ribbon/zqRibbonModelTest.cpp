@@ -14,6 +14,7 @@
 #include "../skins/UxThemeFake.h"
 #include "platform/WinText.h"
 #include "framework/ExtCtrls.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
 namespace zqRibbonModelTest {
 const TPropInfo kTestRibbonProps[] = {
@@ -326,6 +327,25 @@ TEST_F(RibbonModel, AToolbarOfTwoTabsStaysInTheActiveTabsDock) {
   // releasing it from the active tab moves it to the other tab that shows it
   view->Groups()->Items(0)->SetToolBar(nullptr);
   EXPECT_EQ(home->DockControl(), shared->DockControl());
+}
+
+TEST_F(RibbonModel, FreeingAToolbarOfTwoTabsDocksItNowhere) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* view = Tab(u"View");
+  TzqBar* shared = Bar(u"Shared");
+  home->AddToolBar(shared);
+  view->AddToolBar(shared);
+  Ribbon->QuickAccessToolbar()->SetToolbar(Bar(u"Quick"));
+  TzqRibbonQuickAccessGroupButton* button = Ribbon->AddQuickAccessGroupButton(shared);
+  ASSERT_NE(nullptr, button);
+  std::vector<TzqBar*> moved;
+  Manager->SetOnBarDockingStyleChange([&](TzqBarManager*, TzqBar* ABar) { moved.push_back(ABar); });
+  // the first tab to hear must not hand the dying toolbar to the other
+  delete shared;
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(0, home->Groups()->Count());
+  EXPECT_EQ(0, view->Groups()->Count());
+  EXPECT_EQ(nullptr, button->Toolbar());
 }
 
 TEST_F(RibbonModel, GroupCaptionsFollowTheToolbarUntilAssigned) {
