@@ -3252,6 +3252,30 @@ TEST_F(PlayerTest, AFrameHooksErrorIsLoggedAndThePicturesGoOn) {
   EXPECT_TRUE(Logged(Log, u"Error occurs OnFrameHook: planes failed"));
 }
 
+// A host's log handler that fails on the lines of the player's threads (the
+// hooks' errors here) loses them: the threads, the process and the playback
+// go on.
+TEST_F(PlayerTest, ALogHandlerThatThrowsLeavesThePlayersThreadsRunning) {
+  const std::string clip = Temp.Path().string() + "/log-thrown.mkv";
+  MakeClip(clip, TClipSpec());
+  FFLog::FFLogger()->SetOnLog([](TObject*, Cardinal, TLogLevel, const String&) { throw 7; });
+  std::atomic<int> pictures{0}, sounds{0};
+  auto player = NewPlayer();
+  player->SetVideoHook(true);
+  player->OnVideoHook = [&](TObject*, TBitmap*, Int64, bool&) {
+    ++pictures;
+    throw Exception(u"paint failed");
+  };
+  player->SetAudioHook(true);
+  player->OnAudioHook = [&](TObject*, Int64, Byte*, Integer, Integer, Integer) {
+    ++sounds;
+    throw 42;
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_TRUE(WaitUntil([&] { return pictures >= 3 && sounds >= 3; }));
+  player->Stop(true);
+}
+
 // A host handler may throw what is no std::exception: it is logged, and the
 // hook's thread, the process and the playback go on.
 TEST_F(PlayerTest, AHookThatThrowsNoStdExceptionIsLoggedAndPlaybackGoesOn) {
