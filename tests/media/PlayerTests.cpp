@@ -3252,6 +3252,40 @@ TEST_F(PlayerTest, AFrameHooksErrorIsLoggedAndThePicturesGoOn) {
   EXPECT_TRUE(Logged(Log, u"Error occurs OnFrameHook: planes failed"));
 }
 
+// A host's state or position handler that throws does not end the events
+// after it: the host still hears of the session's end, on either thread.
+TEST_F(PlayerTest, AnEventHandlerThatThrowsDoesNotStopTheEventsAfterIt) {
+  const std::string clip = ToneClip(3);
+  for (bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(mainThread);
+    std::mutex lock;
+    std::vector<TPlayState> states;
+    std::atomic<int> positions{0};
+    player->OnState = [&](TObject*, TPlayState s) {
+      {
+        std::lock_guard hold(lock);
+        states.push_back(s);
+      }
+      if (s == psPlay) throw 42;
+    };
+    player->OnPosition = [&](TObject*, Int64) {
+      if (++positions == 1) throw Exception(u"position failed");
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    EXPECT_TRUE(WaitUntil([&] { return positions >= 2; }));
+    player->Stop(true);
+    EXPECT_TRUE(WaitUntil([&] {
+      std::lock_guard hold(lock);
+      return !states.empty() && states.back() == psStop;
+    }));
+    std::lock_guard hold(lock);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), psPlay);
+  }
+}
+
 // A host's log handler that fails on the lines of the player's threads (the
 // hooks' errors here) loses them: the threads, the process and the playback
 // go on.
