@@ -3252,6 +3252,25 @@ TEST_F(PlayerTest, AFrameHooksErrorIsLoggedAndThePicturesGoOn) {
   EXPECT_TRUE(Logged(Log, u"Error occurs OnFrameHook: planes failed"));
 }
 
+// A file-open handler that throws: its exception leaves Open, and the
+// session goes with it, so that the player opens the next file.
+TEST_F(PlayerTest, AFileOpenHandlerThatThrowsLeavesThePlayerFreeToOpenAgain) {
+  const std::string clip = ToneClip(3);
+  auto player = NewPlayer();
+  int opens = 0;
+  player->OnFileOpen = [&](TObject*, Int64, Integer, Integer, Integer&, Integer&) {
+    if (++opens == 1) throw Exception(u"open handler failed");
+  };
+  EXPECT_THROW(player->Open(UTF8ToString(clip)), Exception);
+  EXPECT_EQ(player->PlayState(), psStop);
+  EXPECT_EQ(player->Decoder()->FileHandle(), nullptr);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(opens, 2);
+  EXPECT_TRUE(WaitUntil([&] { return player->PlayState() == psPlay; }));
+  player->Stop(true);
+  EXPECT_EQ(player->PlayState(), psStop);
+}
+
 // A host's state or position handler that throws does not end the events
 // after it: the host still hears of the session's end, on either thread.
 TEST_F(PlayerTest, AnEventHandlerThatThrowsDoesNotStopTheEventsAfterIt) {
