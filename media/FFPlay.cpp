@@ -359,10 +359,17 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
     auto call = [&] {
       if (!p.Closing) OnFileOpen(this, duration, w, h, FScreenWidth, FScreenHeight);
     };
-    if (FTriggerEventInMainThread)
-      TThread::Synchronize(nullptr, call);
-    else
-      call();
+    try {
+      if (FTriggerEventInMainThread)
+        TThread::Synchronize(nullptr, call);
+      else
+        call();
+    } catch (...) {
+      // The host's failure leaves Open as its own; the session it would
+      // have played goes first, or the player could open nothing again.
+      FFPlay::DoExit(this);
+      throw;
+    }
   }
   if (AScreenHandle && (FScreenWidth == 0 || FScreenHeight == 0)) {
     RECT r{};

@@ -291,6 +291,13 @@ void ServeMainThread() {
   MyUtils::ProcessMessages();
 }
 
-void Log(TObject* ASender, TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(ASender, ALevel, AText); }
+// The player logs on SDL's threads, from C frames that nothing may unwind
+// through: a line the host's log handler fails on is lost.
+void Log(TObject* ASender, TLogLevel ALevel, const String& AText) {
+  try {
+    FFLog::FFLogger()->Log(ASender, ALevel, AText);
+  } catch (...) {
+  }
+}
 
 }  // namespace FFPlay

@@ -889,7 +889,7 @@ void DoExit(TCustomPlayer* player) {
     delete is;
   }
   p.CloseSDL();
-  FFLog::FFLogger()->Log(player, llQuiet, String());
+  Log(player, llQuiet, String());
 }
 
 }  // namespace FFPlay

@@ -224,10 +224,15 @@ void TEventThread::Execute() {
       };
       if (e.Kind == 3) break;
       if (e.Kind == 2 && e.Value == psStop) leave = true;
-      if (player->TriggerEventInMainThread())
-        Synchronize(deliver);
-      else
-        deliver();
+      // A handler that fails must not stop the notices after it (the
+      // session's stop among them).
+      try {
+        if (player->TriggerEventInMainThread())
+          Synchronize(deliver);
+        else
+          deliver();
+      } catch (...) {
+      }
       if (leave) break;
       continue;
     }

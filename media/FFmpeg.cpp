@@ -260,9 +260,32 @@ void TCustomFFmpeg::CloseAll() {
 }
 
 void TCustomFFmpeg::RecordFatal(const String& AMessage) {
-  LogQuiet(this, AMessage);
+  // Kept before it is logged: a host's log handler that throws must not
+  // take the run's error with it, nor the end of the run that follows.
   FFatalException = true;
   FFatalMessage = AMessage;
+  try {
+    LogQuiet(this, AMessage);
+  } catch (...) {
+  }
+}
+
+template <typename TStep>
+void TCustomFFmpeg::RunStep(TStep&& AStep) {
+  try {
+    AStep();
+  } catch (const TRunStopped&) {
+  } catch (const Exception& e) {
+    RecordFatal(e.Message());
+  } catch (const std::bad_alloc&) {
+    RecordFatal(u"Could not alloc buffer.");
+  } catch (const std::exception& e) {
+    RecordFatal(UTF8ToString(e.what()));
+  } catch (...) {
+    // A host's event handler may throw anything: the run still ends, closes
+    // its files and tells of its end.
+    RecordFatal(u"Unknown error");
+  }
 }
 
 TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority) {
@@ -323,25 +346,13 @@ void TCustomFFmpeg::Run() {
   const bool worker = GetCurrentThreadId() != MainThreadID();
   const TInterruptProc broken(this, &TCustomFFmpeg::CheckBroken);
   if (worker) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, broken);
-  try {
-    Transcode();
-  } catch (const TRunStopped&) {
-  } catch (const Exception& e) {
-    RecordFatal(e.Message());
-  } catch (const std::bad_alloc&) {
-    RecordFatal(u"Could not alloc buffer.");
-  } catch (const std::exception& e) {
-    RecordFatal(UTF8ToString(e.what()));
-  } catch (...) {
-    // A host's event handler may throw anything: the run still ends, closes
-    // its files and tells of its end.
-    RecordFatal(u"Unknown error");
-  }
+  RunStep([this] { Transcode(); });
   if (worker) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, broken);
+  // Each step after the transcode fails on its own: the later ones still run.
   for (std::vector<AVCodecContext*>* list : {&FEncoderList, &FDecoderList}) {
     TCriticalSection& lock = FFmpeg::CodecLock();
     std::lock_guard hold(lock);
-    try {
+    RunStep([list] {
       for (AVCodecContext*& ctx : *list)
         if (ctx) {
           if (ctx->stats_out) {
@@ -350,22 +361,10 @@ void TCustomFFmpeg::Run() {
           FFAPI::avcodec_free_context(&ctx);
         }
       list->clear();
-    } catch (const Exception& e) {
-      RecordFatal(e.Message());
-    }
+    });
   }
-  try {
-    CloseAll();
-  } catch (const Exception& e) {
-    RecordFatal(e.Message());
-  }
-  try {
-    NotifyTerminated();
-  } catch (const Exception& e) {
-    RecordFatal(e.Message());
-  } catch (...) {
-    RecordFatal(u"Unknown error");
-  }
+  RunStep([this] { CloseAll(); });
+  RunStep([this] { NotifyTerminated(); });
   // Lets the logger deliver a pending repeat note.
   FFLog::LibraryLog(nullptr, AV_LOG_QUIET, "%s", "");
 }

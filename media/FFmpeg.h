@@ -570,6 +570,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   friend class TConvertThread;
   friend class TDoTerminateThread;
   void RecordFatal(const String& AMessage);
+  // Runs one step of a run, recording whatever it throws as the run's error.
+  template <typename TStep>
+  void RunStep(TStep&& AStep);
   void FreeSettings();
   void ResetPostHookContext();
   TCriticalSection* FThreadLock;

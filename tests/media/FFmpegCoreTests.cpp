@@ -14,6 +14,7 @@
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
+#include "media/FFLog.h"
 #include "media/FFmpeg.h"
 
 namespace {
@@ -212,6 +213,42 @@ TEST_F(FFmpegCoreTest, AnyThrowInTheTranscodeEndsTheRunAsFailed) {
     EXPECT_EQ(c.FatalMessage(), u"Unknown error");
     EXPECT_EQ(ended, 1);
   }
+}
+
+// A host's log handler that throws when the run's error is logged: the run
+// still keeps its error, closes and tells of its end, on either thread.
+TEST_F(FFmpegCoreTest, ALogHandlerThatThrowsLeavesTheRunItsErrorAndItsEnd) {
+  TLogRecorder recorder;
+  FFLog::FFLogger()->SetOnLog([](TObject*, Cardinal, TLogLevel level, const String&) {
+    if (level == llQuiet) throw 7;
+  });
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded);
+    TScriptedFFmpeg c;
+    c.PretendFiles();
+    c.Script = TScriptedFFmpeg::ScriptRaise;
+    std::atomic<int> ended{0};
+    c.FOnTerminate = [&](TObject*) { ++ended; };
+    EXPECT_NO_THROW({
+      if (TThread* thread = c.StartConvert(threaded)) {
+        thread->Resume();
+        c.Stop(true);
+      }
+    });
+    EXPECT_TRUE(c.Terminated());
+    EXPECT_FALSE(c.Converting());
+    EXPECT_TRUE(c.FatalException());
+    EXPECT_EQ(c.FatalMessage(), u"Output file #0 does not contain any stream");
+    EXPECT_EQ(ended, 1);
+  }
+  // Nor does a start refused for want of files lose its notice.
+  TScriptedFFmpeg none;
+  std::atomic<int> ended{0};
+  none.FOnTerminate = [&](TObject*) { ++ended; };
+  EXPECT_NO_THROW(none.StartConvert(false));
+  EXPECT_TRUE(none.Terminated());
+  EXPECT_EQ(none.FatalMessage(), u"At least one output file must be specified");
+  EXPECT_EQ(ended, 1);
 }
 
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {

@@ -3252,6 +3252,83 @@ TEST_F(PlayerTest, AFrameHooksErrorIsLoggedAndThePicturesGoOn) {
   EXPECT_TRUE(Logged(Log, u"Error occurs OnFrameHook: planes failed"));
 }
 
+// A file-open handler that throws: its exception leaves Open, and the
+// session goes with it, so that the player opens the next file.
+TEST_F(PlayerTest, AFileOpenHandlerThatThrowsLeavesThePlayerFreeToOpenAgain) {
+  const std::string clip = ToneClip(3);
+  auto player = NewPlayer();
+  int opens = 0;
+  player->OnFileOpen = [&](TObject*, Int64, Integer, Integer, Integer&, Integer&) {
+    if (++opens == 1) throw Exception(u"open handler failed");
+  };
+  EXPECT_THROW(player->Open(UTF8ToString(clip)), Exception);
+  EXPECT_EQ(player->PlayState(), psStop);
+  EXPECT_EQ(player->Decoder()->FileHandle(), nullptr);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(opens, 2);
+  EXPECT_TRUE(WaitUntil([&] { return player->PlayState() == psPlay; }));
+  player->Stop(true);
+  EXPECT_EQ(player->PlayState(), psStop);
+}
+
+// A host's state or position handler that throws does not end the events
+// after it: the host still hears of the session's end, on either thread.
+TEST_F(PlayerTest, AnEventHandlerThatThrowsDoesNotStopTheEventsAfterIt) {
+  const std::string clip = ToneClip(3);
+  for (bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(mainThread);
+    std::mutex lock;
+    std::vector<TPlayState> states;
+    std::atomic<int> positions{0};
+    player->OnState = [&](TObject*, TPlayState s) {
+      {
+        std::lock_guard hold(lock);
+        states.push_back(s);
+      }
+      if (s == psPlay) throw 42;
+    };
+    player->OnPosition = [&](TObject*, Int64) {
+      if (++positions == 1) throw Exception(u"position failed");
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    EXPECT_TRUE(WaitUntil([&] { return positions >= 2; }));
+    player->Stop(true);
+    EXPECT_TRUE(WaitUntil([&] {
+      std::lock_guard hold(lock);
+      return !states.empty() && states.back() == psStop;
+    }));
+    std::lock_guard hold(lock);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), psPlay);
+  }
+}
+
+// A host's log handler that fails on the lines of the player's threads (the
+// hooks' errors here) loses them: the threads, the process and the playback
+// go on.
+TEST_F(PlayerTest, ALogHandlerThatThrowsLeavesThePlayersThreadsRunning) {
+  const std::string clip = Temp.Path().string() + "/log-thrown.mkv";
+  MakeClip(clip, TClipSpec());
+  FFLog::FFLogger()->SetOnLog([](TObject*, Cardinal, TLogLevel, const String&) { throw 7; });
+  std::atomic<int> pictures{0}, sounds{0};
+  auto player = NewPlayer();
+  player->SetVideoHook(true);
+  player->OnVideoHook = [&](TObject*, TBitmap*, Int64, bool&) {
+    ++pictures;
+    throw Exception(u"paint failed");
+  };
+  player->SetAudioHook(true);
+  player->OnAudioHook = [&](TObject*, Int64, Byte*, Integer, Integer, Integer) {
+    ++sounds;
+    throw 42;
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_TRUE(WaitUntil([&] { return pictures >= 3 && sounds >= 3; }));
+  player->Stop(true);
+}
+
 // A host handler may throw what is no std::exception: it is logged, and the
 // hook's thread, the process and the playback go on.
 TEST_F(PlayerTest, AHookThatThrowsNoStdExceptionIsLoggedAndPlaybackGoesOn) {

@@ -609,15 +609,13 @@ Integer TcxBarEditItemControl::GetTextAreaWidth() {
   TzqBarPainter* painter = GetPainter();
   if (GetPaintType() != ptMenu || !painter || !painter->SubMenuControlHasBand() || !FParent) return 0;
   // Only the styles that keep a glyph column in menus leave the band free.
-  // A view level other than the default implies its own style: icon only, or
-  // caption (with the glyph where it shows text); the default takes the link's.
+  // The default view level takes the link's style; another implies the style
+  // of what it shows: the glyph alone is the standard style, text (with or
+  // without the glyph) or nothing at all a caption style.
   TzqBarPaintStyle style = ItemLink() ? ItemLink()->PaintStyle() : item->PaintStyle();
-  switch (ViewLevel()) {
-    case ivlLargeIconWithText:
-    case ivlSmallIconWithText: style = psCaptionGlyph; break;
-    case ivlSmallIcon: style = psStandard; break;
-    case ivlControlOnly: style = psCaption; break;
-    case ivlDefault: break;
+  if (ViewLevel() != ivlDefault) {
+    const TzqBarItemControlViewStructure shown = GetViewLevelPaintStyle();
+    style = shown.Contains(cpIcon) && !shown.Contains(cpText) ? psStandard : psCaption;
   }
   return style == psStandard || style == psCaptionInMenu ? painter->SubMenuControlGetBandSize(FParent) : 0;
 }

@@ -336,18 +336,24 @@ TEST_F(BarEditItemOnToolbar, ACaptionItemInABandedMenuLeavesTheBandOnlyInTheStyl
     Text->SetPaintStyle(c.Style);
     EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Style);
   }
-  // A view level of its own implies the style, whatever the link's.
+  // A view level of its own implies the style of what it shows, whatever
+  // the link's: the small icon level shows only the glyph, and nothing
+  // where the item has none.
   struct LevelCase {
     TzqBarItemViewLevel Level;
     TzqBarPaintStyle LinkStyle;
+    bool Glyph;
     Integer Width;
   };
   for (const LevelCase& c :
-       {LevelCase{ivlLargeIconWithText, psStandard, 0}, LevelCase{ivlSmallIconWithText, psCaptionInMenu, 0},
-        LevelCase{ivlSmallIcon, psCaption, band}, LevelCase{ivlDefault, psCaption, 0}}) {
+       {LevelCase{ivlLargeIconWithText, psStandard, true, 0}, LevelCase{ivlSmallIconWithText, psCaptionInMenu, true, 0},
+        LevelCase{ivlSmallIcon, psCaption, true, band}, LevelCase{ivlSmallIcon, psStandard, false, 0},
+        LevelCase{ivlControlOnly, psStandard, true, 0}, LevelCase{ivlDefault, psCaption, true, 0},
+        LevelCase{ivlDefault, psStandard, false, band}}) {
+    Text->Glyph()->SetSize(c.Glyph ? 16 : 0, c.Glyph ? 16 : 0);
     Text->SetPaintStyle(c.LinkStyle);
     control->SetViewLevel(c.Level);
-    EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Level);
+    EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Level) << " glyph " << c.Glyph;
   }
   Press(VK_ESCAPE);
   Application->ProcessMessages();
