@@ -443,6 +443,9 @@ void TForm1::StartClick(TObject*) {
   TListItems* items = ListView1->Items();
   if (items->Count() == 0) return;
   BatchRunning = true;
+  // A batch stopped before left its row as the current one, and the list may
+  // have changed since: a stop within the wait below ends no row.
+  ListViewCurrentItems = -1;
   FFEncoder->Stop(true);
   // That wait serves the main thread's calls: a session's end there has
   // stopped the batch and closed the window.

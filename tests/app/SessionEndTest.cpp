@@ -183,6 +183,42 @@ TEST_F(SessionEnd, ATermSignalAsStartBeginsABatchStartsNoJobAfterTheClose) {
   EXPECT_TRUE(Messages.empty()) << S(Messages.front());
 }
 
+// The batch before was stopped, and the list changed since: the close that
+// stops the new batch within Start's wait ends no row of the old one, nor
+// the row that now stands where the stopped one stood.
+TEST_F(SessionEnd, ATermSignalAsStartBeginsAfterAStopEndsNoOtherRow) {
+  ShowEveryTool();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  AddJob(u"MP4", clip, "three");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
+  Form1->FFEncoder->Pause();
+  ClickTool(u"   Stop   ");
+  ASSERT_EQ(Progress(1), u"Abort");
+  Form1->ListView1->SetSelected(Row(1));
+  ClickTool(u"Remove   ");
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 2);
+  ASSERT_EQ(Progress(1), u"0%");
+  TzqBarItem* start = ToolLink(u"    Start     ")->Item();
+  const TNotifyEvent click = start->OnClick();
+  start->SetOnClick([&](TObject* ASender) {
+    std::thread([] { TThread::Queue(nullptr, [] { Unit1Main::CloseOnSignal(SIGTERM); }); }).join();
+    click(ASender);
+  });
+  ClickTool(u"    Start     ");
+  start->SetOnClick(click);
+  ASSERT_TRUE(RunUntilTerminated());
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"0%") << "a job that never ran was ended as stopped";
+  const auto lines = JobLogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1][1], "Abort");
+  EXPECT_TRUE(Messages.empty()) << S(Messages.front());
+}
+
 // A started on an empty store and changed nothing; B, started while A runs,
 // changes settings and saves them; then A ends, by a signal or by the
 // user's closing its window. A writes none of its start-up values (the
