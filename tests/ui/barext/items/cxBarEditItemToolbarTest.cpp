@@ -323,8 +323,9 @@ TEST_F(BarEditItemOnToolbar, ACaptionItemInABandedMenuLeavesTheBandOnlyInTheStyl
   Application->ProcessMessages();
   TzqBarSubMenuControl* window = menu->SubMenuControl();
   ASSERT_NE(nullptr, window);
-  auto* control = dynamic_cast<TcxBarEditItemControl*>(menu->ItemLinks()->Items(0)->Control());
-  ASSERT_NE(nullptr, control);
+  // The item's changes may make its control anew: asked again after each.
+  auto control = [&] { return dynamic_cast<TcxBarEditItemControl*>(menu->ItemLinks()->Items(0)->Control()); };
+  ASSERT_NE(nullptr, control());
   const Integer band = Manager->DefaultPainter()->SubMenuControlGetBandSize(window);
   ASSERT_GT(band, 0);
   struct Case {
@@ -334,7 +335,8 @@ TEST_F(BarEditItemOnToolbar, ACaptionItemInABandedMenuLeavesTheBandOnlyInTheStyl
   for (const Case& c :
        {Case{psStandard, band}, Case{psCaptionInMenu, band}, Case{psCaption, 0}, Case{psCaptionGlyph, 0}}) {
     Text->SetPaintStyle(c.Style);
-    EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Style);
+    ASSERT_NE(nullptr, control());
+    EXPECT_EQ(c.Width, control()->GetTextAreaWidth()) << int(c.Style);
   }
   // A view level of its own implies the style of what it shows, whatever
   // the link's: the small icon level shows only the glyph, and nothing
@@ -352,8 +354,9 @@ TEST_F(BarEditItemOnToolbar, ACaptionItemInABandedMenuLeavesTheBandOnlyInTheStyl
         LevelCase{ivlDefault, psStandard, false, band}}) {
     Text->Glyph()->SetSize(c.Glyph ? 16 : 0, c.Glyph ? 16 : 0);
     Text->SetPaintStyle(c.LinkStyle);
-    control->SetViewLevel(c.Level);
-    EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Level) << " glyph " << c.Glyph;
+    ASSERT_NE(nullptr, control());
+    control()->SetViewLevel(c.Level);
+    EXPECT_EQ(c.Width, control()->GetTextAreaWidth()) << int(c.Level) << " glyph " << c.Glyph;
   }
   Press(VK_ESCAPE);
   Application->ProcessMessages();
