@@ -365,8 +365,12 @@ void TCustomFFmpeg::Run() {
   }
   RunStep([this] { CloseAll(); });
   RunStep([this] { NotifyTerminated(); });
-  // Lets the logger deliver a pending repeat note.
-  FFLog::LibraryLog(nullptr, AV_LOG_QUIET, "%s", "");
+  // Lets the logger deliver a pending repeat note; a host's handler that
+  // fails on it loses the note, not the run's end.
+  try {
+    FFLog::LibraryLog(nullptr, AV_LOG_QUIET, "%s", "");
+  } catch (...) {
+  }
 }
 
 void TCustomFFmpeg::NotifyTerminated() {
@@ -449,19 +453,30 @@ void TCustomFFmpeg::Resume() {
   if (FThread) FThread->Resume();
 }
 
+namespace {
+// The checks answer the libraries from their C frames: nothing may unwind
+// through those, so a line a host's handler fails on is lost.
+void LogInterrupt(TObject* Sender, const String& AText) {
+  try {
+    FFLog::FFLogger()->Log(Sender, llInfo, AText);
+  } catch (...) {
+  }
+}
+}  // namespace
+
 bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
   const Int64 last = FLastRead;
   if (last == std::numeric_limits<Int64>::max()) return false;
   // A stop ends the call whatever the time-out: it is how the user ends a
   // stalled open.
   if (last == 0) {
-    FFLog::FFLogger()->Log(this, llInfo, u"connecting/reading/writing canceled");
+    LogInterrupt(this, u"connecting/reading/writing canceled");
     return true;
   }
   const Integer timeout = FReadTimeout;
   if (timeout > 0 && ClockMicroseconds() - last > Int64(timeout) * 1000) {
     FReadTimedOut = true;
-    FFLog::FFLogger()->Log(this, llInfo, u"connecting/reading/writing timeout");
+    LogInterrupt(this, u"connecting/reading/writing timeout");
     return true;
   }
   return false;

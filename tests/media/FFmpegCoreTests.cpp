@@ -251,6 +251,36 @@ TEST_F(FFmpegCoreTest, ALogHandlerThatThrowsLeavesTheRunItsErrorAndItsEnd) {
   EXPECT_EQ(ended, 1);
 }
 
+// The interrupt checks answer the libraries from their C frames, and the
+// run's last line (a pending repeat note) comes after its end: a host's log
+// handler that throws on either loses the line, never the answer nor the
+// caller's return.
+TEST_F(FFmpegCoreTest, ALogHandlerThatThrowsLeavesTheChecksAndTheRunsLastLine) {
+  TLogRecorder recorder;
+  FFLog::FFLogger()->SetOnLog([](TObject*, Cardinal, TLogLevel level, const String& text) {
+    if (level == llInfo || text.find(u"repeated") != String::npos) throw 7;
+  });
+  TScriptedFFmpeg c;
+  c.BeginGuardedIO();
+  c.SetReadTimeout(1);
+  qvClock::Advance(1001);
+  bool interrupted = false;
+  EXPECT_NO_THROW(interrupted = c.CheckIOTimeout(nullptr));
+  EXPECT_TRUE(interrupted);
+  c.EndGuardedIO();
+  c.Stop(false);
+  interrupted = false;
+  EXPECT_NO_THROW(interrupted = c.CheckIOTimeout(nullptr));
+  EXPECT_TRUE(interrupted);
+
+  TScriptedFFmpeg run;
+  run.PretendFiles();
+  for (int i = 0; i < 3; ++i) FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "%s", "the same line\n");
+  EXPECT_NO_THROW(run.StartConvert(false));
+  EXPECT_TRUE(run.Terminated());
+  EXPECT_TRUE(run.Finished());
+}
+
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
   // The stop and the worker's I/O are told apart by when each happened, so
   // the two threads need a clock that moves.
