@@ -322,7 +322,8 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
       previous = FRunThread;
       FRunThread = nullptr;
     }
-    if (FRetiredThread && FRetiredThread->ThreadID() != GetCurrentThreadId()) {
+    // An ended thread's id may be the system's again, for this very thread.
+    if (FRetiredThread && (FRetiredThread->Finished() || FRetiredThread->ThreadID() != GetCurrentThreadId())) {
       delete FRetiredThread;
       FRetiredThread = nullptr;
     }
