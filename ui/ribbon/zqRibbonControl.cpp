@@ -77,6 +77,9 @@ TzqCustomRibbon::TzqCustomRibbon(TComponent* AOwner, TClass AClass)
 
 TzqCustomRibbon::~TzqCustomRibbon() {
   Destroying();
+  // An open menu closes while the controller, the painters and the view it
+  // is drawn and placed with are all still here.
+  if (FApplicationButton) FApplicationButton->SetMenu(nullptr);
   ClearHorizontalNavigationList();
   zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   FTabGroupsPopupWindow.reset();
@@ -510,8 +513,12 @@ bool TzqCustomRibbon::ApplicationMenuPopup() {
   if (FInternalState.Contains(risAppMenuActive)) return false;
   TzqRibbonApplicationButtonViewInfo* button = FViewInfo->ApplicationButtonViewInfo();
   button->SetIsPressed(true);
+  // The menu's loop may free the ribbon: nothing of it is touched then.
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto unlink = ScopeExit([&] { DestroyObjectLink(alive); });
   // In every case the button comes up again and nothing stays pressed.
   auto unpress = ScopeExit([&] {
+    if (alive->Ref == nullptr) return;
     button->SetIsPressed(false);
     if (FController) FController->SetPressedObject(rhtNone);
   });
@@ -528,11 +535,13 @@ bool TzqCustomRibbon::ApplicationMenuPopup() {
   const bool covers = menu->IsGroupsAreaCovered();
   if (covers) Changed();
   auto done = ScopeExit([&] {
+    if (alive->Ref == nullptr) return;
     FInternalState.Exclude(risAppMenuActive);
     if (covers) Changed();
   });
   bool keyboardReturn = false;
   const bool result = menu->Popup(this, keyboardReturn);
+  if (alive->Ref == nullptr) return result;
   // Closed from the keyboard: the keyboard is back on the button.
   if (result && keyboardReturn)
     if (TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();

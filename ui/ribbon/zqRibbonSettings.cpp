@@ -262,8 +262,7 @@ TzqRibbonApplicationButton::TzqRibbonApplicationButton(TzqCustomRibbon* ARibbon)
 TzqRibbonApplicationButton::~TzqRibbonApplicationButton() {
   zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   FGlyph->OnChange = nullptr;
-  if (FMenu) FMenu->RemoveFreeNotification(FRibbon);
-  FMenu = nullptr;
+  SetMenu(nullptr);
 }
 
 TPersistent* TzqRibbonApplicationButton::GetOwner() { return FRibbon; }

@@ -336,8 +336,12 @@ void TzqRibbonTab::SetContext(TzqRibbonContext* Value) {
   if (FRibbon == nullptr) return;
   if (Active() && !IsShown()) {
     FRibbon->SetActiveTab(FRibbon->FindVisibleTabFrom(this));
-    // A refused change keeps this tab active: the row still loses its header.
-    if (Active()) FRibbon->Changed();
+    // A refused change keeps this tab active: the row still loses its header,
+    // and its groups area leaves the old context's colour.
+    if (Active()) {
+      FRibbon->Changed();
+      UpdateColorScheme();
+    }
   } else {
     FRibbon->Changed();
     if (Active()) UpdateColorScheme();

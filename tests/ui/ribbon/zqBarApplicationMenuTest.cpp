@@ -379,6 +379,28 @@ TEST_F(ApplicationMenu, In2010StyleTheMenuOpensUnderTheTabsRow) {
   EXPECT_TRUE(seen);
 }
 
+// A ribbon freed while its menu is open (a message handled in the menu's
+// loop frees it) closes the menu: nothing stays open for a ribbon gone.
+TEST_F(ApplicationMenu, FreeingTheRibbonClosesItsOpenMenu) {
+  FillMenu();
+  TTestRibbon* ribbon = Ribbon;
+  bool wasOpen = false, stillOpen = false;
+  Later([&] {
+    wasOpen = Window() && IsWindowVisible(Window()->Handle());
+    delete Ribbon;
+    Ribbon = nullptr;
+  });
+  Later([&] {
+    stillOpen = Window() && IsWindowVisible(Window()->Handle());
+    if (Window()) Window()->HideAll(bcrCancel);
+  });
+  ribbon->ApplicationMenuPopup();
+  Pump();
+  EXPECT_TRUE(wasOpen);
+  EXPECT_FALSE(stillOpen);
+  EXPECT_EQ(nullptr, Menu->SubMenuControl());
+}
+
 TEST_F(ApplicationMenu, KeyboardAndKeyTipOpeningsAreTold) {
   FillMenu();
   // Closed, the notices reach nobody.

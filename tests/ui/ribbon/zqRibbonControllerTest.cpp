@@ -414,6 +414,36 @@ TEST_F(RibbonController, ChangesOfTheButtonAContextsColourAndCanCollapseRedrawWh
   EXPECT_GT(bar.Paints, 0);
 }
 
+// Context tabs draw their groups area in the context's colour: the active
+// tab's groups are drawn again when it changes context, also when the
+// ribbon keeps the tab active because the tab change was refused.
+TEST_F(RibbonController, AContextChangeOfTheActiveTabRedrawsItsGroups) {
+  struct TCase {
+    const char* Name;
+    bool ContextShown;
+    bool Refuse;
+  } cases[] = {{"into a shown context", true, false}, {"into a hidden one, change refused", false, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzqRibbonContext* context = Ribbon->Contexts()->Add();
+    context->SetColor(clRed);
+    context->SetVisible(c.ContextShown);
+    View->SetActive(true);
+    Pump();
+    if (c.Refuse) Ribbon->OnTabChanging = [](TzqCustomRibbon*, TzqRibbonTab*, bool& Allow) { Allow = false; };
+    auto undo = ScopeExit([&] {
+      Ribbon->OnTabChanging = nullptr;
+      View->SetContext(nullptr);
+      delete context;
+    });
+    TPaintCounter dock(View->DockControl());
+    View->SetContext(context);
+    EXPECT_TRUE(View->Active());
+    Pump();
+    EXPECT_GT(dock.Paints, 0);
+  }
+}
+
 // ---- scrolling ---------------------------------------------------------------------------------
 
 class RibbonControllerScroll : public RibbonController {
