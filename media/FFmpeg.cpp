@@ -249,6 +249,11 @@ void TCustomFFmpeg::CloseAll() {
   Fmeta_data_maps.clear();
   Fchapter_maps.clear();
   Fvideo_standard.clear();
+  // A codec asked for by name goes with the files it was meant for.
+  Fvideo_codec_name.clear();
+  Faudio_codec_name.clear();
+  Fsubtitle_codec_name.clear();
+  Fdata_codec_name.clear();
   Fvideo_rc_override_string.clear();
   for (AVDictionary** dict : {&FOptions.format_opts, &FOptions.video_opts, &FOptions.audio_opts, &FOptions.sub_opts})
     FFAPI::av_dict_free(dict);

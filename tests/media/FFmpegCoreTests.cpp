@@ -439,6 +439,26 @@ TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
   EXPECT_FALSE(c.CheckIOTimeout(nullptr));
 }
 
+// A codec asked for by name belongs to the files of its time: once they
+// are closed, the next ones get the default again.
+TEST_F(FFmpegCoreTest, CloseAllForgetsTheCodecsAskedForByName) {
+  TCustomFFmpeg c(2);
+  const struct {
+    const char16_t* Option;
+    AnsiString TConverterSettings::*Name;
+  } rows[] = {{u"vcodec", &TConverterSettings::Fvideo_codec_name},
+              {u"acodec", &TConverterSettings::Faudio_codec_name},
+              {u"scodec", &TConverterSettings::Fsubtitle_codec_name},
+              {u"dcodec", &TConverterSettings::Fdata_codec_name}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(StringToUTF8(row.Option));
+    c.SetExtOption(row.Option, u"mpeg4");
+    ASSERT_EQ(c.*row.Name, "mpeg4");
+    c.CloseAll();
+    EXPECT_TRUE((c.*row.Name).empty());
+  }
+}
+
 AVFormatContext* OpenOutput(const String& name) {
   AVFormatContext* ctx = FFAPI::avformat_alloc_context();
   ctx->oformat = FFAPI::av_guess_format("mpegts", nullptr, nullptr);
