@@ -530,6 +530,9 @@ void TCustomFFmpeg::SetVideoHookBitsPixel(Integer AValue) {
   FOutputVideoHook.Converter->SetBitsPixel(AValue);
 }
 void TCustomFFmpeg::SetPostHooks(const TPostHooks& AValue) {
+  // The run reads the set and paints with the previewer inside the lock.
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  std::lock_guard hold(lock);
   if (FPostHooks.Contains(phPreview) && !AValue.Contains(phPreview)) {
     delete FOutputVideoHook.Previewer;
     FOutputVideoHook.Previewer = nullptr;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <thread>
 
 #include "MediaTestSupport.h"
 #include "tests/support/RealClock.h"
@@ -11,6 +12,7 @@
 
 #include "core/Clock.h"
 #include "core/Files.h"
+#include "core/SyncObjs.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
@@ -457,6 +459,29 @@ TEST_F(FFmpegCoreTest, CloseAllForgetsTheCodecsAskedForByName) {
     c.CloseAll();
     EXPECT_TRUE((c.*row.Name).empty());
   }
+}
+
+// The run reads the post-hook set and paints with the previewer inside the
+// post-hook lock: a change of the set waits for it, whichever setter makes
+// it. The real clock bounds how long the change is given to slip past a
+// lock that another thread holds.
+TEST_F(FFmpegCoreTest, ChangingThePostHooksWaitsForTheLock) {
+  TCustomFFmpeg c(1);
+  TPostHooks hooks;
+  hooks.Include(phBitmap);
+  std::atomic<bool> changed{false};
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  lock.Acquire();
+  std::thread setter([&] {
+    c.SetPostHooks(hooks);
+    changed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(changed);
+  lock.Release();
+  setter.join();
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(c.PostHooks().Contains(phBitmap));
 }
 
 AVFormatContext* OpenOutput(const String& name) {
