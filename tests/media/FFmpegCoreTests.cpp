@@ -283,6 +283,19 @@ TEST_F(FFmpegCoreTest, ALogHandlerThatThrowsLeavesTheChecksAndTheRunsLastLine) {
   EXPECT_TRUE(run.Finished());
 }
 
+// A line the library repeated before the run ended is counted only when
+// another comes: the run's last line brings the count out.
+TEST_F(FFmpegCoreTest, TheRunsEndDeliversAPendingRepeatNote) {
+  TLogRecorder rec;
+  TScriptedFFmpeg run;
+  run.PretendFiles();
+  for (int i = 0; i < 3; ++i) FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "%s", "the same line\n");
+  run.StartConvert(false);
+  bool noted = false;
+  for (const String& text : rec.Texts()) noted |= text.find(u"Last message repeated") != String::npos;
+  EXPECT_TRUE(noted);
+}
+
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
   // The stop and the worker's I/O are told apart by when each happened, so
   // the two threads need a clock that moves.
