@@ -249,6 +249,11 @@ void TCustomFFmpeg::CloseAll() {
   Fmeta_data_maps.clear();
   Fchapter_maps.clear();
   Fvideo_standard.clear();
+  // A codec asked for by name goes with the files it was meant for.
+  Fvideo_codec_name.clear();
+  Faudio_codec_name.clear();
+  Fsubtitle_codec_name.clear();
+  Fdata_codec_name.clear();
   Fvideo_rc_override_string.clear();
   for (AVDictionary** dict : {&FOptions.format_opts, &FOptions.video_opts, &FOptions.audio_opts, &FOptions.sub_opts})
     FFAPI::av_dict_free(dict);
@@ -525,6 +530,9 @@ void TCustomFFmpeg::SetVideoHookBitsPixel(Integer AValue) {
   FOutputVideoHook.Converter->SetBitsPixel(AValue);
 }
 void TCustomFFmpeg::SetPostHooks(const TPostHooks& AValue) {
+  // The run reads the set and paints with the previewer inside the lock.
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  std::lock_guard hold(lock);
   if (FPostHooks.Contains(phPreview) && !AValue.Contains(phPreview)) {
     delete FOutputVideoHook.Previewer;
     FOutputVideoHook.Previewer = nullptr;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <thread>
 
 #include "MediaTestSupport.h"
 #include "tests/support/RealClock.h"
@@ -11,6 +12,7 @@
 
 #include "core/Clock.h"
 #include "core/Files.h"
+#include "core/SyncObjs.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
@@ -281,6 +283,19 @@ TEST_F(FFmpegCoreTest, ALogHandlerThatThrowsLeavesTheChecksAndTheRunsLastLine) {
   EXPECT_TRUE(run.Finished());
 }
 
+// A line the library repeated before the run ended is counted only when
+// another comes: the run's last line brings the count out.
+TEST_F(FFmpegCoreTest, TheRunsEndDeliversAPendingRepeatNote) {
+  TLogRecorder rec;
+  TScriptedFFmpeg run;
+  run.PretendFiles();
+  for (int i = 0; i < 3; ++i) FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "%s", "the same line\n");
+  run.StartConvert(false);
+  bool noted = false;
+  for (const String& text : rec.Texts()) noted |= text.find(u"Last message repeated") != String::npos;
+  EXPECT_TRUE(noted);
+}
+
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
   // The stop and the worker's I/O are told apart by when each happened, so
   // the two threads need a clock that moves.
@@ -437,6 +452,49 @@ TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
   c.BeginGuardedIO();
   qvClock::Advance(1000000000);
   EXPECT_FALSE(c.CheckIOTimeout(nullptr));
+}
+
+// A codec asked for by name belongs to the files of its time: once they
+// are closed, the next ones get the default again.
+TEST_F(FFmpegCoreTest, CloseAllForgetsTheCodecsAskedForByName) {
+  TCustomFFmpeg c(2);
+  const struct {
+    const char16_t* Option;
+    AnsiString TConverterSettings::*Name;
+  } rows[] = {{u"vcodec", &TConverterSettings::Fvideo_codec_name},
+              {u"acodec", &TConverterSettings::Faudio_codec_name},
+              {u"scodec", &TConverterSettings::Fsubtitle_codec_name},
+              {u"dcodec", &TConverterSettings::Fdata_codec_name}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(StringToUTF8(row.Option));
+    c.SetExtOption(row.Option, u"mpeg4");
+    ASSERT_EQ(c.*row.Name, "mpeg4");
+    c.CloseAll();
+    EXPECT_TRUE((c.*row.Name).empty());
+  }
+}
+
+// The run reads the post-hook set and paints with the previewer inside the
+// post-hook lock: a change of the set waits for it, whichever setter makes
+// it. The real clock bounds how long the change is given to slip past a
+// lock that another thread holds.
+TEST_F(FFmpegCoreTest, ChangingThePostHooksWaitsForTheLock) {
+  TCustomFFmpeg c(1);
+  TPostHooks hooks;
+  hooks.Include(phBitmap);
+  std::atomic<bool> changed{false};
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  lock.Acquire();
+  std::thread setter([&] {
+    c.SetPostHooks(hooks);
+    changed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(changed);
+  lock.Release();
+  setter.join();
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(c.PostHooks().Contains(phBitmap));
 }
 
 AVFormatContext* OpenOutput(const String& name) {
