@@ -408,6 +408,24 @@ TEST_F(BarEditItemOnToolbar, AValuePostedAfterTheItemWasDisabledStillReachesTheI
   EXPECT_TRUE(Errors.empty());
 }
 
+// A value the shared editor rejects is reported in the bar's own words,
+// and the editor's own validation handler still has the last say.
+TEST_F(BarEditItemOnToolbar, AnInvalidValueIsReportedAsTheEditValueIsInvalid) {
+  String seen;
+  Text->GetProperties()->SetOnValidate([&](TObject*, Variant&, String& AErrorText, bool&) { seen = AErrorText; });
+  ClickInto(Text);
+  TcxCustomEdit* edit = ControlOf(Text)->Edit();
+  ASSERT_NE(nullptr, edit);
+  Variant value(u"x");
+  String error;
+  bool failed = true;
+  edit->Properties()->OnValidate()(edit, value, error, failed);
+  EXPECT_EQ(u"The edit value is invalid", error);
+  EXPECT_EQ(u"The edit value is invalid", seen);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
 // A combo box that says when it may go, as an editor with a busy popup does.
 class THeldComboBox : public TcxComboBox {
   QV_CLASS(THeldComboBox, TcxComboBox)
