@@ -236,6 +236,11 @@ TcxCustomBarEditItem::~TcxCustomBarEditItem() {
   FRepositoryItemValue = nullptr;
   FPropertiesValue = nullptr;
   FEditData.reset();
+  // A shared editor that still posts its value here gets its own handler back.
+  for (Integer i = 0; gInplaceEditList && i < gInplaceEditList->Count(); ++i)
+    if (TcxCustomEdit* edit = gInplaceEditList->Edits(i);
+        edit && edit->Properties() && edit->Properties()->OnEditValueChanged().Object() == this)
+      edit->Properties()->SetOnEditValueChanged(FPrevOnEditValueChanged);
 }
 
 void TcxCustomBarEditItem::SetBarStyleDropDownButton(bool Value) {
@@ -1023,7 +1028,7 @@ void TcxBarEditItemControl::HideEditWindow(bool AStoreText) {
   TWeak self(this);
   if (item && !GetEnabled()) {
     item->FPrevOnEditValueChanged = FEdit->Properties()->OnEditValueChanged();
-    FEdit->Properties()->SetOnEditValueChanged(TNotifyEvent(this, &TcxBarEditItemControl::PostedValueHandler));
+    FEdit->Properties()->SetOnEditValueChanged(TNotifyEvent(item, &TcxCustomBarEditItem::PostedValueHandler));
   }
   FEditValueBeforeHiding = FEdit->EditingValue();
   FEdit->LockChangeEvents(true);
@@ -1067,11 +1072,11 @@ void TcxBarEditItemControl::StoreWindowText() {
   item->SetEditValue(FIsEditValueAssigned ? FEdit->EditValue() : FEditValueBeforeHiding);
 }
 
-void TcxBarEditItemControl::PostedValueHandler(TObject* Sender) {
-  TcxCustomBarEditItem* item = Item();
-  auto* edit = dynamic_cast<TcxCustomEdit*>(Sender);
-  if (item && edit) item->SetEditValue(edit->EditValue());
-  if (item) CallNotifyEvent(Sender, item->FPrevOnEditValueChanged);
+// The editor may post after its control is gone (the bar or link went), so
+// the item, not the control, takes the value.
+void TcxCustomBarEditItem::PostedValueHandler(TObject* Sender) {
+  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Sender)) SetEditValue(edit->EditValue());
+  CallNotifyEvent(Sender, FPrevOnEditValueChanged);
 }
 
 // ---- the editor's events while it is ours ----

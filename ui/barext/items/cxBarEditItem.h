@@ -110,6 +110,8 @@ class TcxCustomBarEditItem : public TzqCustomBarEdit, public IcxEditRepositoryIt
   // Editors of kinds that keep their value as bytes.
   bool IsBlobEditValue();
   bool IsEditValueStored(TFiler* Filer);
+  // A value the shared editor posts after its control stopped taking input.
+  void PostedValueHandler(TObject* Sender);
 
  private:
   friend class TcxBarEditItemControl;
@@ -197,7 +199,6 @@ class TcxBarEditItemControl : public TzqBarCustomEditControl {
   void ClearViewInfoEvents(TcxCustomEditViewInfo* AViewInfo);
   void TakeOverEditEvents();
   void RestoreEditEvents();
-  void PostedValueHandler(TObject* Sender);
 
   // View-info events while drawing through the bar painter.
   void DrawBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled);

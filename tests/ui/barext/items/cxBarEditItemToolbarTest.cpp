@@ -381,6 +381,51 @@ TEST_F(BarEditItemOnToolbar, AnItemFreedWhileEditedTakesTheSharedEditorOutOfTheB
   EXPECT_TRUE(Errors.empty());
 }
 
+// An item disabled while it is edited still takes the value its editor
+// posts afterwards, even once the link's control is gone.
+TEST_F(BarEditItemOnToolbar, AValuePostedAfterTheItemWasDisabledStillReachesTheItem) {
+  ClickInto(Text);
+  TcxCustomEdit* edit = ControlOf(Text)->Edit();
+  ASSERT_NE(nullptr, edit);
+  Type(u"abc");
+  Text->SetEnabled(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, ControlOf(Text)->Edit());
+  ASSERT_TRUE(static_cast<bool>(edit->Properties()->OnEditValueChanged()));
+  // The bar goes, and its controls with it.
+  delete Bar;
+  Bar = nullptr;
+  Application->ProcessMessages();
+  edit->SetEditValue(u"late");
+  CallNotifyEvent(edit, edit->Properties()->OnEditValueChanged());
+  EXPECT_EQ(u"late", Text->EditValue().AsString());
+  // Once the item goes too, the editor no longer posts into it.
+  const void* item = Text;
+  delete Text;
+  Text = nullptr;
+  EXPECT_NE(item, edit->Properties()->OnEditValueChanged().Object());
+  CallNotifyEvent(edit, edit->Properties()->OnEditValueChanged());
+  EXPECT_TRUE(Errors.empty());
+}
+
+// A value the shared editor rejects is reported in the bar's own words,
+// and the editor's own validation handler still has the last say.
+TEST_F(BarEditItemOnToolbar, AnInvalidValueIsReportedAsTheEditValueIsInvalid) {
+  String seen;
+  Text->GetProperties()->SetOnValidate([&](TObject*, Variant&, String& AErrorText, bool&) { seen = AErrorText; });
+  ClickInto(Text);
+  TcxCustomEdit* edit = ControlOf(Text)->Edit();
+  ASSERT_NE(nullptr, edit);
+  Variant value(u"x");
+  String error;
+  bool failed = true;
+  edit->Properties()->OnValidate()(edit, value, error, failed);
+  EXPECT_EQ(u"The edit value is invalid", error);
+  EXPECT_EQ(u"The edit value is invalid", seen);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
 // A combo box that says when it may go, as an editor with a busy popup does.
 class THeldComboBox : public TcxComboBox {
   QV_CLASS(THeldComboBox, TcxComboBox)
