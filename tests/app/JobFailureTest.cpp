@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "MainWindowFixture.h"
 #include "SmallDisk.h"
@@ -242,7 +243,8 @@ TEST_F(JobFailureTest, AStoppedJobsNoticesToldAfterTheNextStartLeaveTheNewBatchA
 // The stop's wait keeps the window answering, so a command may be clicked
 // within it: the batch is not over until the stopped job has ended, and the
 // command answers as it does during the batch, rather than clearing the
-// list under the stop or starting a batch whose job the stop then ends.
+// list under the stop or starting a batch whose job the stop then ends. A
+// second Stop there is the same stop: the job ends once, in one log line.
 TEST_F(JobFailureTest, ACommandClickedWhileTheStopWaitsAnswersThatTheBatchRuns) {
   ShowEveryTool();
   const std::string clip = Clip("clip.mkv");
@@ -250,16 +252,23 @@ TEST_F(JobFailureTest, ACommandClickedWhileTheStopWaitsAnswersThatTheBatchRuns) 
   AddJob(u"MP4", clip, "two");
   TzqBarItem* stop = ToolLink(u"   Stop   ")->Item();
   const TNotifyEvent click = stop->OnClick();
-  for (const char16_t* command : {u"Clear List   ", u"    Start     ", u"Remove   "}) {
+  const struct {
+    const char16_t* Command;
+    bool Busy;
+  } cases[] = {{u"Clear List   ", true}, {u"    Start     ", true}, {u"Remove   ", true}, {u"   Stop   ", false}};
+  for (const auto& [command, busy] : cases) {
     SCOPED_TRACE(S(command));
+    const size_t logged = LogLines().size();
     ClickTool(u"    Start     ");
     ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
     Form1->FFEncoder->Pause();
     Form1->ListView1->SetSelected(Row(1));
     Messages.clear();
-    bool clicked = false;
+    bool clicked = false, stopping = false;
     // served at the first wait of the stop, as a click the pump dispatches there
     stop->SetOnClick([&](TObject* ASender) {
+      // the second Stop reaches the window's own handler
+      if (std::exchange(stopping, true)) return click(ASender);
       std::thread([&] {
         TThread::Queue(nullptr, [&] {
           ClickTool(command);
@@ -271,11 +280,12 @@ TEST_F(JobFailureTest, ACommandClickedWhileTheStopWaitsAnswersThatTheBatchRuns) 
     ClickTool(u"   Stop   ");
     stop->SetOnClick(click);
     ASSERT_TRUE(clicked) << "the command was clicked within the stop";
-    EXPECT_EQ(Messages, std::vector<String>{BusyMessage});
+    EXPECT_EQ(Messages, busy ? std::vector<String>{BusyMessage} : std::vector<String>{});
     EXPECT_FALSE(BatchRunning);
     ASSERT_EQ(Form1->ListView1->Items()->Count(), 2) << "neither cleared nor removed under the stop";
     EXPECT_EQ(Progress(0), u"Success");
     EXPECT_EQ(Progress(1), u"Abort");
+    ASSERT_EQ(LogLines().size(), logged + 2) << "each job ended in one line";
     EXPECT_EQ(LogLines().back()[1], "Abort");
     EXPECT_TRUE(Form1->Panel1->Enabled());
     EXPECT_TRUE(Form1->ExitEntry->Enabled());
@@ -287,7 +297,7 @@ TEST_F(JobFailureTest, ACommandClickedWhileTheStopWaitsAnswersThatTheBatchRuns) 
     EXPECT_FALSE(BatchRunning);
     EXPECT_EQ(Progress(1), u"Abort");
   }
-  EXPECT_EQ(LogLines().size(), 6u);
+  EXPECT_EQ(LogLines().size(), 8u);
 }
 
 // An image job on a full disk and a folder given as the source: each row's
