@@ -380,8 +380,10 @@ void TCustomFFmpeg::Run() {
 }
 
 void TCustomFFmpeg::NotifyTerminated() {
-  FConverting = false;
+  // Ended before no longer converting: a StopOrTerminate between the two
+  // would otherwise find neither and give a second end notice.
   FTerminated = true;
+  FConverting = false;
   {
     std::lock_guard hold(*FThreadLock);
     FThread = nullptr;
