@@ -136,15 +136,22 @@ void TzqRibbonTabGroup::ReleaseToolbar() {
   if (bar == nullptr || tab == nullptr || bar->ComponentState().Contains(csDestroying)) return;
   TzqCustomRibbon* ribbon = tab->Ribbon();
   // A ribbon that goes has let go of its tabs already: no other tab keeps the toolbar.
-  if (ribbon && ribbon->Tabs()) {
-    for (Integer i = 0; i < ribbon->Tabs()->Count(); ++i) {
-      TzqRibbonTab* other = ribbon->Tabs()->Items(i);
-      if (other == tab || other->IsDestroying() || !other->Groups()->ContainsToolBar(bar)) continue;
-      zqRibbon::MoveBarToDockControl(bar, other->DockControl());
-      return;
+  // Another tab that shows it keeps it: the one it sits in, else the active
+  // one, where it is seen, else the first.
+  TzqRibbonTab* keeper = nullptr;
+  for (Integer i = 0; ribbon && ribbon->Tabs() && i < ribbon->Tabs()->Count(); ++i) {
+    TzqRibbonTab* other = ribbon->Tabs()->Items(i);
+    if (other == tab || other->IsDestroying() || !other->Groups()->ContainsToolBar(bar)) continue;
+    if (other->DockControl() == bar->DockControl() || other->Active()) {
+      keeper = other;
+      break;
     }
+    if (keeper == nullptr) keeper = other;
   }
-  zqRibbon::UndockBar(bar);
+  if (keeper)
+    zqRibbon::MoveBarToDockControl(bar, keeper->DockControl());
+  else
+    zqRibbon::UndockBar(bar);
 }
 
 void TzqRibbonTabGroup::DockToolbar(TzqBar* AToolbar) {

@@ -329,6 +329,24 @@ TEST_F(RibbonModel, AToolbarOfTwoTabsStaysInTheActiveTabsDock) {
   EXPECT_EQ(home->DockControl(), shared->DockControl());
 }
 
+// A toolbar three tabs show sits in the active tab's dock: a group of another
+// tab that lets it go leaves it there, not in the first tab that shows it.
+TEST_F(RibbonModel, AToolbarOfThreeTabsStaysSeenWhenAnInactiveGroupLetsItGo) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* insert = Tab(u"Insert");
+  TzqRibbonTab* view = Tab(u"View");
+  TzqBar* shared = Bar(u"Shared");
+  for (TzqRibbonTab* tab : {home, insert, view}) tab->AddToolBar(shared);
+  view->SetActive(true);
+  ASSERT_EQ(view->DockControl(), shared->DockControl());
+  insert->Groups()->Items(0)->SetToolBar(nullptr);
+  EXPECT_EQ(view->DockControl(), shared->DockControl());
+  // re-assigned to another toolbar, the inactive group lets it go as well
+  home->Groups()->Items(0)->SetToolBar(Bar(u"Other"));
+  EXPECT_EQ(view->DockControl(), shared->DockControl());
+  EXPECT_EQ(home->DockControl(), Manager->BarByComponentName(u"Other")->DockControl());
+}
+
 TEST_F(RibbonModel, FreeingAToolbarOfTwoTabsDocksItNowhere) {
   TzqRibbonTab* home = Tab(u"Home");
   TzqRibbonTab* view = Tab(u"View");
