@@ -77,16 +77,27 @@ String TzqRibbonTabGroup::Caption() const {
 }
 
 void TzqRibbonTabGroup::SetCaption(const String& Value) {
+  const String shown = Caption();
   FAssignedValues.Include(rtgavCaption);
-  if (FCaption == Value) return;
+  // Assigning the text it already had still replaces the toolbar's caption.
+  if (FCaption == Value && shown == Caption()) return;
   FCaption = Value;
   Changed(false);
+  if (shown != Caption()) UpdateBarCaption();
 }
 
 void TzqRibbonTabGroup::SetAssignedValues(TzqRibbonTabGroupAssignedValues Value) {
   if (FAssignedValues == Value) return;
+  const String shown = Caption();
   FAssignedValues = Value;
   Changed(false);
+  if (shown != Caption()) UpdateBarCaption();
+}
+
+void TzqRibbonTabGroup::UpdateBarCaption() {
+  // A caption of the same width changes no layout: the group draws it anew.
+  if (FToolbar)
+    if (TzqBarControl* control = FToolbar->BarControl()) control->UpdateCaption();
 }
 
 void TzqRibbonTabGroup::SetAssignedValuesInt(Integer Value) {
