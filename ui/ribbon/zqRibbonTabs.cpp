@@ -123,6 +123,11 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
   if (Value == FToolbar) return;
   if (Value && (ribbon == nullptr || ribbon->BarManager() == nullptr || Value->GetBarManager() != ribbon->BarManager()))
     return;
+  // A refused toolbar leaves the group as it was, its toolbar still docked and seen.
+  if (Value && ribbon->QuickAccessToolbar()->Toolbar() == Value)
+    throw EzqRibbonException(u"This toolbar is already used as the QuickAccessToolbar");
+  if (Value && tab->Groups()->ContainsToolBar(Value))
+    throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
   ReleaseToolbar();
   if (Value == nullptr) {
     if (ribbon && FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
@@ -130,10 +135,6 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
     delete this;
     return;
   }
-  if (ribbon->QuickAccessToolbar()->Toolbar() == Value)
-    throw EzqRibbonException(u"This toolbar is already used as the QuickAccessToolbar");
-  if (tab->Groups()->ContainsToolBar(Value))
-    throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
   if (FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
   FToolbar = Value;
   Value->FreeNotification(tab);
