@@ -894,6 +894,8 @@ class TzqRibbonTabGroup : public TCollectionItem {
   void SetAssignedValuesInt(Integer Value);
 
  private:
+  // The group's window and its quick access button show the new caption.
+  void UpdateBarCaption();
   void ReadCaption(TReader* Reader);
   void WriteCaption(TWriter* Writer);
   void ReadToolbarName(TReader* Reader);

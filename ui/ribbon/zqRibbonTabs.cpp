@@ -77,16 +77,27 @@ String TzqRibbonTabGroup::Caption() const {
 }
 
 void TzqRibbonTabGroup::SetCaption(const String& Value) {
+  const String shown = Caption();
   FAssignedValues.Include(rtgavCaption);
-  if (FCaption == Value) return;
+  // Assigning the text it already had still replaces the toolbar's caption.
+  if (FCaption == Value && shown == Caption()) return;
   FCaption = Value;
   Changed(false);
+  if (shown != Caption()) UpdateBarCaption();
 }
 
 void TzqRibbonTabGroup::SetAssignedValues(TzqRibbonTabGroupAssignedValues Value) {
   if (FAssignedValues == Value) return;
+  const String shown = Caption();
   FAssignedValues = Value;
   Changed(false);
+  if (shown != Caption()) UpdateBarCaption();
+}
+
+void TzqRibbonTabGroup::UpdateBarCaption() {
+  // A caption of the same width changes no layout: the group draws it anew.
+  if (FToolbar)
+    if (TzqBarControl* control = FToolbar->BarControl()) control->UpdateCaption();
 }
 
 void TzqRibbonTabGroup::SetAssignedValuesInt(Integer Value) {
@@ -112,6 +123,11 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
   if (Value == FToolbar) return;
   if (Value && (ribbon == nullptr || ribbon->BarManager() == nullptr || Value->GetBarManager() != ribbon->BarManager()))
     return;
+  // A refused toolbar leaves the group as it was, its toolbar still docked and seen.
+  if (Value && ribbon->QuickAccessToolbar()->Toolbar() == Value)
+    throw EzqRibbonException(u"This toolbar is already used as the QuickAccessToolbar");
+  if (Value && tab->Groups()->ContainsToolBar(Value))
+    throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
   ReleaseToolbar();
   if (Value == nullptr) {
     if (ribbon && FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
@@ -119,10 +135,6 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
     delete this;
     return;
   }
-  if (ribbon->QuickAccessToolbar()->Toolbar() == Value)
-    throw EzqRibbonException(u"This toolbar is already used as the QuickAccessToolbar");
-  if (tab->Groups()->ContainsToolBar(Value))
-    throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
   if (FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
   FToolbar = Value;
   Value->FreeNotification(tab);
@@ -136,15 +148,22 @@ void TzqRibbonTabGroup::ReleaseToolbar() {
   if (bar == nullptr || tab == nullptr || bar->ComponentState().Contains(csDestroying)) return;
   TzqCustomRibbon* ribbon = tab->Ribbon();
   // A ribbon that goes has let go of its tabs already: no other tab keeps the toolbar.
-  if (ribbon && ribbon->Tabs()) {
-    for (Integer i = 0; i < ribbon->Tabs()->Count(); ++i) {
-      TzqRibbonTab* other = ribbon->Tabs()->Items(i);
-      if (other == tab || other->IsDestroying() || !other->Groups()->ContainsToolBar(bar)) continue;
-      zqRibbon::MoveBarToDockControl(bar, other->DockControl());
-      return;
+  // Another tab that shows it keeps it: the one it sits in, else the active
+  // one, where it is seen, else the first.
+  TzqRibbonTab* keeper = nullptr;
+  for (Integer i = 0; ribbon && ribbon->Tabs() && i < ribbon->Tabs()->Count(); ++i) {
+    TzqRibbonTab* other = ribbon->Tabs()->Items(i);
+    if (other == tab || other->IsDestroying() || !other->Groups()->ContainsToolBar(bar)) continue;
+    if (other->DockControl() == bar->DockControl() || other->Active()) {
+      keeper = other;
+      break;
     }
+    if (keeper == nullptr) keeper = other;
   }
-  zqRibbon::UndockBar(bar);
+  if (keeper)
+    zqRibbon::MoveBarToDockControl(bar, keeper->DockControl());
+  else
+    zqRibbon::UndockBar(bar);
 }
 
 void TzqRibbonTabGroup::DockToolbar(TzqBar* AToolbar) {

@@ -414,6 +414,34 @@ TEST_F(RibbonController, ChangesOfTheButtonAContextsColourAndCanCollapseRedrawWh
   EXPECT_GT(bar.Paints, 0);
 }
 
+// A group draws its new caption, also one that leaves its width as it was
+// ("Zz" and "Q" both narrower than its items).
+TEST_F(RibbonController, AGroupDrawsItsNewCaption) {
+  View->SetActive(true);
+  Pump();
+  TzqRibbonTabGroup* group = View->Groups()->Items(0);
+  auto* control = static_cast<TCustomzqBarControl*>(group->ToolBar()->BarControl());
+  ASSERT_NE(nullptr, control);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+  } cases[] = {
+      {"an assigned caption", [&] { group->SetCaption(u"Zz"); }},
+      {"another of the same width", [&] { group->SetCaption(u"Q"); }},
+      {"back to the toolbar's", [&] { group->SetAssignedValues({}); }},
+      {"the text it had, assigned again", [&] { group->SetCaption(u"Q"); }},
+      {"an assigned empty one", [&] { group->SetCaption(String()); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPaintCounter bar(control);
+    c.Change();
+    Pump();
+    EXPECT_GT(bar.Paints, 0);
+  }
+  EXPECT_EQ(String(), group->Caption());
+}
+
 // Context tabs draw their groups area in the context's colour: the active
 // tab's groups are drawn again when it changes context, also when the
 // ribbon keeps the tab active because the tab change was refused.

@@ -278,6 +278,17 @@ TEST_F(RibbonModel, TheToolbarRulesRaiseTheirTextsAndRefuseOtherManagers) {
   EXPECT_EQ("At least one group in this tab already contains this toolbar", Raised([&] { group->SetToolBar(file); }));
   EXPECT_EQ("This toolbar is already used as the QuickAccessToolbar", Raised([&] { group->SetToolBar(quick); }));
   EXPECT_EQ(nullptr, group->ToolBar());
+  // a group refused another toolbar keeps its own where it was
+  TzqBar* edit = Bar(u"Edit");
+  edit->SetVisible(true);
+  home->AddToolBar(edit);
+  TzqRibbonTabGroup* editing = home->Groups()->Items(home->Groups()->Count() - 1);
+  for (TzqBar* refused : {file, quick}) {
+    EXPECT_FALSE(Raised([&] { editing->SetToolBar(refused); }).empty());
+    EXPECT_EQ(edit, editing->ToolBar());
+    EXPECT_EQ(home->DockControl(), edit->DockControl());
+    EXPECT_TRUE(edit->Visible());
+  }
   // a toolbar of another manager is ignored
   auto* otherForm = new TForm(Form);
   auto* other = new TzqBarManager(otherForm);
@@ -285,7 +296,7 @@ TEST_F(RibbonModel, TheToolbarRulesRaiseTheirTextsAndRefuseOtherManagers) {
   group->SetToolBar(foreign);
   EXPECT_EQ(nullptr, group->ToolBar());
   delete group;
-  EXPECT_EQ(1, home->Groups()->Count());
+  EXPECT_EQ(2, home->Groups()->Count());
 }
 
 TEST_F(RibbonModel, MakingAGroupsToolbarTheQuickAccessToolbarTakesItFromEveryTab) {
@@ -327,6 +338,24 @@ TEST_F(RibbonModel, AToolbarOfTwoTabsStaysInTheActiveTabsDock) {
   // releasing it from the active tab moves it to the other tab that shows it
   view->Groups()->Items(0)->SetToolBar(nullptr);
   EXPECT_EQ(home->DockControl(), shared->DockControl());
+}
+
+// A toolbar three tabs show sits in the active tab's dock: a group of another
+// tab that lets it go leaves it there, not in the first tab that shows it.
+TEST_F(RibbonModel, AToolbarOfThreeTabsStaysSeenWhenAnInactiveGroupLetsItGo) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* insert = Tab(u"Insert");
+  TzqRibbonTab* view = Tab(u"View");
+  TzqBar* shared = Bar(u"Shared");
+  for (TzqRibbonTab* tab : {home, insert, view}) tab->AddToolBar(shared);
+  view->SetActive(true);
+  ASSERT_EQ(view->DockControl(), shared->DockControl());
+  insert->Groups()->Items(0)->SetToolBar(nullptr);
+  EXPECT_EQ(view->DockControl(), shared->DockControl());
+  // re-assigned to another toolbar, the inactive group lets it go as well
+  home->Groups()->Items(0)->SetToolBar(Bar(u"Other"));
+  EXPECT_EQ(view->DockControl(), shared->DockControl());
+  EXPECT_EQ(home->DockControl(), Manager->BarByComponentName(u"Other")->DockControl());
 }
 
 TEST_F(RibbonModel, FreeingAToolbarOfTwoTabsDocksItNowhere) {
