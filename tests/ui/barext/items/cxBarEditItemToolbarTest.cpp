@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
@@ -718,6 +719,64 @@ TEST_F(BarEditItemOnToolbar, APainterThatDrawsButtonFacesGetsEachButtonState) {
   Application->ProcessMessages();
   Combo->SetEnabled(false);
   EXPECT_EQ(1, paint()) << "disabled";
+}
+
+// A painter that keeps where it was asked to draw the bar's combo arrow.
+class TComboArrowPainter : public TzqBarFlatPainter {
+ public:
+  void ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams, const TRect& ARect,
+                                   bool AInClientArea) override {
+    Arrows.push_back(ARect);
+    InClientArea.push_back(AInClientArea);
+    TzqBarFlatPainter::ComboControlDrawArrowButton(ADrawParams, ARect, AInClientArea);
+  }
+  std::vector<TRect> Arrows;
+  std::vector<bool> InClientArea;
+};
+
+// A lone right-hand drop-down button is the bar's combo arrow, as wide as the
+// bar's arrows and a part of its own; any other button set is the editor's.
+TEST_F(BarEditItemOnToolbar, ALoneDropDownButtonIsDrawnAsTheBarsComboArrow) {
+  TComboArrowPainter painter;
+  auto* window = dynamic_cast<TCustomzqBarControl*>(LinkOf(Combo)->BarControl());
+  window->SetOwnPainter(&painter);
+  auto unset = ScopeExit([&] { window->SetOwnPainter(nullptr); });
+  TcxEditButtons* buttons = Combo->GetProperties()->Buttons();
+  ASSERT_EQ(1, buttons->Count());
+  const Integer plainParts = ControlOf(Text)->PartCount();
+  struct Case {
+    const char* Name;
+    std::function<void()> Set, Reset;
+    bool BarArrow;
+  } cases[] = {
+      {"lone drop-down button", [] {}, [] {}, true},
+      {"bar style off", [&] { Combo->SetBarStyleDropDownButton(false); },
+       [&] { Combo->SetBarStyleDropDownButton(true); }, false},
+      {"left-aligned", [&] { buttons->Items(0)->SetLeftAlignment(true); },
+       [&] { buttons->Items(0)->SetLeftAlignment(false); }, false},
+      {"a second button", [&] { buttons->Add()->SetKind(bkEllipsis); }, [&] { buttons->Delete(1); }, false},
+      {"a hidden second button", [&] { buttons->Add()->SetVisible(false); }, [&] { buttons->Delete(1); }, true},
+  };
+  for (const Case& c : cases) {
+    c.Set();
+    Application->ProcessMessages();
+    painter.Arrows.clear();
+    painter.InClientArea.clear();
+    RedrawWindow(window->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    EXPECT_EQ(c.BarArrow, Combo->HasBarStyleDropDownButton()) << c.Name;
+    EXPECT_EQ(plainParts + (c.BarArrow ? 1 : 0), ControlOf(Combo)->PartCount()) << c.Name;
+    if (c.BarArrow) {
+      ASSERT_FALSE(painter.Arrows.empty()) << c.Name;
+      EXPECT_EQ(window->ComboBoxArrowWidth(), painter.Arrows.back().Width()) << c.Name;
+      // Idle, the arrow goes on the control's own canvas.
+      EXPECT_TRUE(painter.InClientArea.back()) << c.Name;
+    } else {
+      EXPECT_TRUE(painter.Arrows.empty()) << c.Name;
+    }
+    c.Reset();
+  }
+  SavePicture("bar-edit-item-combo-arrow.png");
 }
 
 // A check box item is drawn over the bar's own background: on an Office
