@@ -39,7 +39,14 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
     FFinished = finished;
     FBroken = broken;
   }
-  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise, ScriptRaiseOther, ScriptStopItself } Script = ScriptEnd;
+  enum {
+    ScriptEnd,
+    ScriptLoopUntilStopped,
+    ScriptHoldUntilStopped,
+    ScriptRaise,
+    ScriptRaiseOther,
+    ScriptStopItself
+  } Script = ScriptEnd;
   std::atomic<int> InterruptSeen{-1};
   std::atomic<int> InterruptAfterStop{-1};
   std::atomic<bool> Started{false};
@@ -63,6 +70,11 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
     if (Script == ScriptRaise) throw FFmpegException(u"Output file #0 does not contain any stream");
     if (Script == ScriptRaiseOther) throw 42;  // as a host's handler may
     if (Script == ScriptStopItself) Stop(true);
+    // The packet loop's safe point, where a paused run is held.
+    while (Script == ScriptHoldUntilStopped && !FBroken) {
+      HoldPoint();
+      Sleep(1);
+    }
     // An I/O call under way when the stop comes is interrupted; one that
     // begins after it (the trailer) is not.
     BeginGuardedIO();
@@ -320,6 +332,26 @@ TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
   EXPECT_EQ(c.InterruptSeen, 1);
   EXPECT_EQ(c.InterruptAfterStop, 0);
   EXPECT_EQ(terminated, 1);
+}
+
+// A stop lets a paused run go on to its end. The waits are bounded on the
+// real clock because the fault is a run held for ever.
+TEST_F(FFmpegCoreTest, AStopReleasesAPausedRun) {
+  TScriptedFFmpeg c;
+  c.PretendFiles();
+  c.Script = TScriptedFFmpeg::ScriptHoldUntilStopped;
+  TThread* thread = c.StartConvert(true);
+  ASSERT_NE(thread, nullptr);
+  thread->Start();
+  c.Pause();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!c.Held() && std::chrono::steady_clock::now() < deadline) Sleep(1);
+  ASSERT_TRUE(c.Held());
+  c.Stop(false);
+  ASSERT_EQ(c.StopEvent().WaitFor(10000), wrSignaled);
+  EXPECT_TRUE(c.Terminated());
+  EXPECT_FALSE(c.Converting());
+  EXPECT_FALSE(c.Finished());
 }
 
 // An event of the run (a progress handler) may stop it and wait: it comes
