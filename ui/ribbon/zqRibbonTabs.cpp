@@ -515,8 +515,12 @@ void TzqRibbonTab::DefineProperties(TFiler* Filer) {
   TcxComponentCollectionItem::DefineProperties(Filer);
   Filer->DefineProperty(u"Index", TReaderProc(this, &TzqRibbonTab::ReadIndex),
                         TWriterProc(this, &TzqRibbonTab::WriteIndex), true);
+  // An inherited form read over its ancestor would take the ancestor's
+  // context back: a context cleared against it goes out as -1.
+  auto* ancestor = dynamic_cast<TzqRibbonTab*>(Filer->Ancestor());
+  const bool ancestorHasContext = ancestor && (ancestor->Context() || ancestor->FContextIndex >= 0);
   Filer->DefineProperty(u"ContextIndex", TReaderProc(this, &TzqRibbonTab::ReadContextIndex),
-                        TWriterProc(this, &TzqRibbonTab::WriteContextIndex), FContext != nullptr);
+                        TWriterProc(this, &TzqRibbonTab::WriteContextIndex), FContext || ancestorHasContext);
 }
 
 void TzqRibbonTab::ReadState(TReader* Reader) {

@@ -691,6 +691,40 @@ TEST_F(RibbonModel, AGroupStoresNoToolbarNameItsLoadingAncestorShares) {
   }
 }
 
+// An inherited form read over its ancestor keeps the tab's context as the
+// form had it, a context cleared or changed from the ancestor's included.
+TEST_F(RibbonModel, AnInheritedFormKeepsItsTabsContextOverTheAncestors) {
+  TzqRibbonContext* first = Ribbon->Contexts()->Add();
+  Ribbon->Contexts()->Add();
+  TzqRibbonTab* home = Tab(u"Home");
+  struct TCase {
+    Integer Ancestor;    // the ancestor's context index, -1 for none
+    Integer Descendant;  // the form's
+  } cases[] = {{0, -1}, {-1, 1}, {0, 1}, {1, 1}, {-1, -1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Ancestor << " -> " << c.Descendant);
+    home->SetContext(c.Ancestor < 0 ? nullptr : Ribbon->Contexts()->Items(c.Ancestor));
+    const String ancestorText = WriteText(Form);
+    std::unique_ptr<TComponent> ancestor(ReadComponentFromText(ancestorText, new TForm(nullptr)));
+    home->SetContext(c.Descendant < 0 ? nullptr : Ribbon->Contexts()->Items(c.Descendant));
+    TMemoryStream diff;
+    WriteDescendentToStream(&diff, Form, ancestor.get());
+    std::unique_ptr<TComponent> copy(ReadComponentFromText(ancestorText, new TForm(nullptr)));
+    diff.SetPosition(0);
+    ReadComponentFromStream(&diff, copy.get());
+    auto* ribbon = dynamic_cast<TTestRibbon*>(copy->FindComponent(u"Ribbon1"));
+    ASSERT_NE(nullptr, ribbon);
+    ASSERT_EQ(1, ribbon->Tabs()->Count());
+    TzqRibbonContext* context = ribbon->Tabs()->Items(0)->Context();
+    EXPECT_EQ(c.Descendant, context ? context->Index() : -1);
+  }
+  // Without an ancestor a tab of no context stores none.
+  home->SetContext(nullptr);
+  EXPECT_EQ(String::npos, WriteText(Form).find(u"ContextIndex"));
+  home->SetContext(first);
+  EXPECT_NE(String::npos, WriteText(Form).find(u"ContextIndex = 0"));
+}
+
 // ---- routines ---------------------------------------------------------------------------------
 
 class TLoadingBar : public TzqBar {
