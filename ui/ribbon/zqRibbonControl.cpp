@@ -236,7 +236,11 @@ void TzqCustomRibbon::TabRemoved(TzqRibbonTab* ATab) {
     SetActiveTab(FindVisibleTabFrom(ATab));
   }
   if (FLoadedActiveTab == ATab) FLoadedActiveTab = nullptr;
-  if (FActiveTab == ATab) FActiveTab = nullptr;
+  if (FActiveTab == ATab) {
+    // The handover was refused: the tab still leaves, and its groups with it.
+    ATab->Deactivate();
+    FActiveTab = nullptr;
+  }
   Changed();
 }
 

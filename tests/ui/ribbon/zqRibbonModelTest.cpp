@@ -226,6 +226,22 @@ TEST_F(RibbonModel, ARefusedTabChangeKeepsTheTabAndFiresNoChanged) {
   EXPECT_FALSE(home->Active());
 }
 
+// A refused handover cannot keep a tab that leaves the ribbon: its groups
+// leave the groups area with it.
+TEST_F(RibbonModel, ATabLeavingWhileTheHandoverIsRefusedTakesItsGroupsAlong) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* view = Tab(u"View");
+  ASSERT_EQ(home, Ribbon->ActiveTab());
+  ASSERT_TRUE(home->DockControl()->Visible());
+  Ribbon->OnTabChanging = [](TzqCustomRibbon*, TzqRibbonTab*, bool& Allow) { Allow = false; };
+  home->SetCollection(nullptr);
+  EXPECT_EQ(nullptr, Ribbon->ActiveTab());
+  EXPECT_FALSE(home->DockControl()->Visible());
+  EXPECT_FALSE(view->DockControl()->Visible());
+  Ribbon->OnTabChanging = nullptr;
+  delete home;
+}
+
 TEST_F(RibbonModel, VisibleTabsCountOnlyTheirOwnVisibility) {
   TzqRibbonTab* a = Tab(u"A");
   TzqRibbonTab* b = Tab(u"B");
