@@ -256,7 +256,10 @@ TEST_F(JobFailureTest, ACommandClickedWhileTheStopWaitsAnswersThatTheBatchRuns) 
     const char16_t* Command;
     bool Busy;
   } cases[] = {{u"Clear List   ", true}, {u"    Start     ", true}, {u"Remove   ", true}, {u"   Stop   ", false}};
-  for (const auto& [command, busy] : cases) {
+  for (const auto& c : cases) {
+    // named here: lambdas below take it, which a structured binding may not be
+    const char16_t* const command = c.Command;
+    const bool busy = c.Busy;
     SCOPED_TRACE(S(command));
     const size_t logged = LogLines().size();
     ClickTool(u"    Start     ");
