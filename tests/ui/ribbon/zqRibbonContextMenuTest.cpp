@@ -175,6 +175,22 @@ TEST_F(RibbonContextMenu, AddingAndRemovingCommandsAndGroups) {
   EXPECT_EQ(2, Qat->ItemLinks()->Count());
 }
 
+// A copy of a toolbar link (as a popup of it shows) counts as the link it was
+// copied from: it is offered for removal, and removing takes the original.
+TEST_F(RibbonContextMenu, ACopyOfAQuickAccessLinkIsRemovedThroughItsOriginal) {
+  const TNotifyEvent click(static_cast<TzqCustomRibbon*>(Ribbon), &TzqCustomRibbon::PopupMenuItemClick);
+  TzqBarItemLink* original = Qat->ItemLinks()->Items(0);
+  TzqBar* popup = Bar(u"Popup");
+  TzqBarItemLink* copy = popup->ItemLinks()->Add(original->Item());
+  copy->SetOriginalItemLink(original);
+  zqBar::SharedDesignController()->SetCustomizingItemLink(copy);
+  Ribbon->PopulatePopupMenuItems(Menu->ItemLinks(), TzqRibbonPopupMenuItems{rpmiQATAddRemoveItem}, click, nullptr);
+  ASSERT_EQ((TCaptionList{u"&Remove from Quick Access Toolbar"}), Captions());
+  Entry(u"&Remove from Quick Access Toolbar")->Click();
+  EXPECT_EQ(0, Qat->ItemLinks()->Count());
+  EXPECT_EQ(1, popup->ItemLinks()->Count());
+}
+
 TEST_F(RibbonContextMenu, TheLayoutFileKeepsThePositionTheMinimizedStateAndTheGroupButtons) {
   Form->SetName(u"Form1");
   ASSERT_NE(Ribbon->AddQuickAccessGroupButton(Paragraph), nullptr);
