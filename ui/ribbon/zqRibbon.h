@@ -1341,7 +1341,8 @@ class TzqCustomRibbon : public TcxControl,
   // Every live fading helper of the ribbon; removing one ends its fade.
   void AddFadingHelper(TObject* AHelper);
   void RemoveFadingHelper(TObject* AHelper);
-  TObject* GetFadingHelper(Integer AIndex) const { return FFadingHelperList[size_t(AIndex)]; }
+  // Raises EListError outside the list, as every indexed list does.
+  TObject* GetFadingHelper(Integer AIndex) const;
   Integer FadingHelperCount() const { return Integer(FFadingHelperList.size()); }
   Integer TabCount() const;
   Integer VisibleTabCount() const;

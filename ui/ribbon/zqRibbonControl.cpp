@@ -528,6 +528,8 @@ bool TzqCustomRibbon::ApplicationMenuPopup() {
   });
   bool handled = false;
   if (OnApplicationMenuClick) OnApplicationMenuClick(this, handled);
+  // The handler may free the ribbon: then there is no menu to open.
+  if (alive->Ref == nullptr) return false;
   IzqRibbonApplicationMenu* menu = FApplicationButton->IMenu();
   if (handled || menu == nullptr) {
     if (TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance())

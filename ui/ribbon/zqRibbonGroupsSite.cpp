@@ -5,6 +5,9 @@
 
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 
+#include "core/Exceptions.h"
+#include "core/Format.h"
+#include "core/Lists.h"
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGeometry.h"
@@ -180,6 +183,11 @@ TzqRibbonGroupsDockControlSiteViewInfo* TzqRibbonViewInfo::GroupsDockControlSite
 // ---- the ribbon's list of fading helpers ----------------------------------------------------------
 
 void TzqCustomRibbon::AddFadingHelper(TObject* AHelper) { FFadingHelperList.push_back(AHelper); }
+
+TObject* TzqCustomRibbon::GetFadingHelper(Integer AIndex) const {
+  if (AIndex < 0 || AIndex >= FadingHelperCount()) throw EListError(Format(SListIndexError, {AIndex}));
+  return FFadingHelperList[size_t(AIndex)];
+}
 
 void TzqCustomRibbon::RemoveFadingHelper(TObject* AHelper) {
   auto it = std::find(FFadingHelperList.begin(), FFadingHelperList.end(), AHelper);

@@ -191,6 +191,9 @@ TEST_F(RibbonGroupsSite, EveryScrollButtonHasAFadingHelperInTheRibbonsList) {
     EXPECT_EQ(&extra, Ribbon->GetFadingHelper(4));
   }
   EXPECT_EQ(4, Ribbon->FadingHelperCount());
+  // An index outside the list raises, as a list's does.
+  EXPECT_THROW(Ribbon->GetFadingHelper(4), EListError);
+  EXPECT_THROW(Ribbon->GetFadingHelper(-1), EListError);
 }
 
 TEST_F(RibbonGroupsSite, AButtonFadesInWhenHotAndOutOnLeaveAndItsFramesRepaintOnlyTheButtons) {

@@ -930,6 +930,23 @@ TEST_F(RibbonModel, TheApplicationButtonTakesOnlyAMenuOfferingTheContract) {
   EXPECT_EQ(nullptr, button->Menu());
 }
 
+// A click handler that frees the ribbon leaves nothing to open the menu for.
+TEST_F(RibbonModel, AClickHandlerFreeingTheRibbonOpensNoMenu) {
+  auto* menu = new TTestAppMenu(Form);
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  TTestRibbon* ribbon = Ribbon;
+  // the handler goes with the ribbon: nothing of it is touched after the delete
+  ribbon->OnApplicationMenuClick = [this](TzqCustomRibbon*, bool&) {
+    TTestRibbon* doomed = Ribbon;
+    Ribbon = nullptr;
+    delete doomed;
+  };
+  EXPECT_FALSE(ribbon->ApplicationMenuPopup());
+  EXPECT_EQ(nullptr, Ribbon);
+  // the ribbon let go of its menu as it went, and asked it nothing more
+  EXPECT_EQ((std::vector<std::string>{"close"}), menu->Log);
+}
+
 TEST_F(RibbonModel, MinimizingHidesTheActiveTabsGroupsAndTellsOnce) {
   TzqRibbonTab* home = Tab(u"Home");
   Integer told = 0;
