@@ -488,6 +488,8 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
     TSDLAllocationsUnreported unreported;
     ok = SDL.SDL_Init(flags) == 0;
   }
+  // No second start with the id written another way: SDL reads the process
+  // environment set above, and an X window id has one decimal form.
   if (xid) UnsetEnvironmentVariable(u"SDL_WINDOWID");
   if (!ok) {
     if (AWindow) qvWm::ReleaseNativeWindow(AWindow);

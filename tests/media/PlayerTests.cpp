@@ -2959,6 +2959,35 @@ TEST_F(PlayerTest, DisplayRectangleFollowsTheAspect) {
   }
 }
 
+// SDL's resize of its window (a user dragging it) takes the player's screen
+// and the surface to the new size, paused as well.
+TEST_F(PlayerTest, AWindowResizeGivesTheScreenAndTheSurfaceTheNewSize) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetScreenWidth(320);
+  player->SetScreenHeight(240);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  TPlayerPrivate& p = player->Priv();
+  {
+    TSessionGuard session(p);
+    SDL_Event event{};
+    event.type = SDL_VIDEORESIZE;
+    event.resize.type = SDL_VIDEORESIZE;
+    event.resize.w = 200;
+    event.resize.h = 150;
+    ASSERT_EQ(p.SDL.SDL_PushEvent(&event), 0);
+  }
+  // Read under the lock the play thread handles each event under.
+  EXPECT_TRUE(WaitUntil([&] {
+    std::lock_guard hold(p.DataLock);
+    const TVideoState* is = p.VideoState;
+    return player->ScreenWidth() == 200 && player->ScreenHeight() == 150 && p.Screen && p.Screen->w == 200 &&
+           p.Screen->h == 150 && is && is->width == 200 && is->height == 150;
+  }));
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, DisplayToActualRectScalesAndClipsToThePicture) {
   const std::string clip = VideoClip(Temp);
   auto player = NewPlayer();
