@@ -965,6 +965,19 @@ TEST_F(RibbonModel, MinimizingHidesTheActiveTabsGroupsAndTellsOnce) {
   EXPECT_EQ(2, told);
 }
 
+// A minimizing handler that frees the ribbon: nothing of it is laid out after.
+TEST_F(RibbonModel, AMinimizingHandlerFreeingTheRibbonLeavesItAlone) {
+  Ribbon->HandleNeeded();
+  Ribbon->OnMinimizedChanged = [this](TzqCustomRibbon*) {
+    TTestRibbon* doomed = Ribbon;
+    Ribbon = nullptr;
+    delete doomed;
+  };
+  TTestRibbon* ribbon = Ribbon;
+  ribbon->SetShowTabGroups(false);
+  EXPECT_EQ(nullptr, Ribbon);
+}
+
 TEST_F(RibbonModel, TheRibbonSitsAtTheTopOfTheFormOfItsParent) {
   auto* panel = new TPanel(Form);
   panel->SetParent(Form);
