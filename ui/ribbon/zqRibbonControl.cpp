@@ -331,8 +331,12 @@ void TzqCustomRibbon::SetShowTabGroups(bool Value) {
     else
       FActiveTab->DockControl()->SetVisible(false);
   }
+  // The handler may free the ribbon (a command that closes the form).
+  TcxObjectLink* alive = CreateObjectLink(this);
   DoMinimizedChanged();
-  Changed();
+  const bool freed = alive->Ref == nullptr;
+  DestroyObjectLink(alive);
+  if (!freed) Changed();
 }
 
 void TzqCustomRibbon::SetShowTabHeaders(bool Value) {

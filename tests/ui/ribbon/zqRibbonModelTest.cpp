@@ -14,6 +14,7 @@
 #include "../skins/UxThemeFake.h"
 #include "platform/WinText.h"
 #include "framework/ExtCtrls.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
 namespace zqRibbonModelTest {
@@ -916,7 +917,10 @@ TEST_F(RibbonModel, TheApplicationButtonTakesOnlyAMenuOfferingTheContract) {
   menu->Allow = false;
   EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
   Ribbon->OnApplicationMenuClick = [](TzqCustomRibbon*, bool& AHandled) { AHandled = true; };
+  // the handled click also ends the keyboard handling the Alt key began
+  zqBar::SetAltPressedAlone(true);
   EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+  EXPECT_FALSE(zqBar::AltPressedAlone());
   EXPECT_EQ((std::vector<std::string>{"canshow"}), menu->Log);
 
   // a skin change reaches the menu; replacing it closes it; freeing it clears it
@@ -963,6 +967,19 @@ TEST_F(RibbonModel, MinimizingHidesTheActiveTabsGroupsAndTellsOnce) {
   Ribbon->SetShowTabGroups(true);
   EXPECT_TRUE(view->DockControl()->Visible());
   EXPECT_EQ(2, told);
+}
+
+// A minimizing handler that frees the ribbon: nothing of it is laid out after.
+TEST_F(RibbonModel, AMinimizingHandlerFreeingTheRibbonLeavesItAlone) {
+  Ribbon->HandleNeeded();
+  Ribbon->OnMinimizedChanged = [this](TzqCustomRibbon*) {
+    TTestRibbon* doomed = Ribbon;
+    Ribbon = nullptr;
+    delete doomed;
+  };
+  TTestRibbon* ribbon = Ribbon;
+  ribbon->SetShowTabGroups(false);
+  EXPECT_EQ(nullptr, Ribbon);
 }
 
 TEST_F(RibbonModel, TheRibbonSitsAtTheTopOfTheFormOfItsParent) {
