@@ -339,7 +339,14 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
   p.PositionReported = false;
   p.CurrentPTS = -1;
   p.LoopRunning = false;
-  if (!FFPlay::StreamOpen(this, AFileName, fmt, APaused)) {
+  bool opened;
+  try {
+    opened = FFPlay::StreamOpen(this, AFileName, fmt, APaused);
+  } catch (...) {
+    p.CloseSDL();
+    throw;
+  }
+  if (!opened) {
     p.CloseSDL();
     return false;
   }

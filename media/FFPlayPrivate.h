@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,8 @@ struct TVideoState {
   SDL_Thread* video_tid = nullptr;
   SDL_Thread* refresh_tid = nullptr;
   const AVInputFormat* iformat = nullptr;
+  // What a host handler threw on the read thread, for Open to throw.
+  std::exception_ptr HostError;
   std::atomic<int> no_background{0};
   std::atomic<int> abort_request{0};
   std::atomic<int> paused{0};

@@ -175,10 +175,17 @@ int OpenInput(TVideoState* is) {
     auto call = [player, &p, ic] {
       if (!p.Closing) player->OnBeforeFindStreamInfo(player, ic);
     };
-    if (player->TriggerEventInMainThread())
-      TThread::Synchronize(nullptr, call);
-    else
-      call();
+    try {
+      if (player->TriggerEventInMainThread())
+        TThread::Synchronize(nullptr, call);
+      else
+        call();
+    } catch (...) {
+      // Nothing may unwind through SDL's thread: the failure ends the open
+      // and leaves Open as the host's own.
+      is->HostError = std::current_exception();
+      return -1;
+    }
   }
   p.LastRead = SystemTime();
   if (FFAPI::avformat_find_stream_info(ic, nullptr) < 0) {
@@ -704,8 +711,10 @@ bool StreamOpen(TCustomPlayer* player, const String& filename, const AVInputForm
     Sleep(10);
     ServeMainThread();
   }
+  const std::exception_ptr error = is->HostError;
   StreamClose(is);
   delete is;
+  if (error) std::rethrow_exception(error);
   return false;
 }
 

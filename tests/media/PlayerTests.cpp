@@ -3300,6 +3300,27 @@ TEST_F(PlayerTest, AFileOpenHandlerThatThrowsLeavesThePlayerFreeToOpenAgain) {
   EXPECT_EQ(player->PlayState(), psStop);
 }
 
+// A handler before the probe that throws, on the read thread or through the
+// main thread: its exception leaves Open (not the process), and the player
+// opens the next file.
+TEST_F(PlayerTest, AProbeHandlerThatThrowsLeavesOpenAndThePlayerOpensAgain) {
+  const std::string clip = ToneClip(3);
+  for (bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(mainThread);
+    int calls = 0;
+    player->OnBeforeFindStreamInfo = [&](TObject*, void*) {
+      if (++calls == 1) throw Exception(u"probe handler failed");
+    };
+    EXPECT_THROW(player->Open(UTF8ToString(clip)), Exception);
+    EXPECT_EQ(player->PlayState(), psStop);
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    EXPECT_EQ(calls, 2);
+    player->Stop(true);
+  }
+}
+
 // A host's state or position handler that throws does not end the events
 // after it: the host still hears of the session's end, on either thread.
 TEST_F(PlayerTest, AnEventHandlerThatThrowsDoesNotStopTheEventsAfterIt) {
