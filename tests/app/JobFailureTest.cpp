@@ -167,14 +167,12 @@ TEST_F(JobFailureTest, AStoppedRowKeepsItsWordWhenItsEndIsToldDuringOrAfterTheSt
   TzqBarItem* stop = ToolLink(u"   Stop   ")->Item();
   const TNotifyEvent click = stop->OnClick();
   stop->SetOnClick([&](TObject* ASender) {
-    std::thread([&] {
-      TThread::Queue(nullptr, [&] {
-        for (int i = 0; i < 600 && notices < 2; ++i) {
-          CheckSynchronize(0);
-          qvThreads::SyncSignal().WaitFor(50);
-        }
-      });
-    }).join();
+    HandOver([&] {
+      for (int i = 0; i < 600 && notices < 2; ++i) {
+        CheckSynchronize(0);
+        qvThreads::SyncSignal().WaitFor(50);
+      }
+    });
     click(ASender);
   });
   ClickTool(u"   Stop   ");
@@ -272,12 +270,10 @@ TEST_F(JobFailureTest, ACommandClickedWhileTheStopWaitsAnswersThatTheBatchRuns) 
     stop->SetOnClick([&](TObject* ASender) {
       // the second Stop reaches the window's own handler
       if (std::exchange(stopping, true)) return click(ASender);
-      std::thread([&] {
-        TThread::Queue(nullptr, [&] {
-          ClickTool(command);
-          clicked = true;
-        });
-      }).join();
+      HandOver([&] {
+        ClickTool(command);
+        clicked = true;
+      });
       click(ASender);
     });
     ClickTool(u"   Stop   ");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "MediaTestSupport.h"
 #include "app/AppUnits.h"
@@ -194,6 +195,12 @@ class MainWindow : public fwtest::TFrameworkTest {
   void ClickRect(TControl* AWindow, const TRect& ARect);
   // A click on a main menu title, then on an entry of the menu it opens.
   void ClickMenu(const char16_t* AMenu, const char16_t* AEntry);
+  // Queued from another thread, the call runs at the main thread's next
+  // serving of handed-over calls: the first wait of a Stop or a Start
+  // clicked right after it.
+  static void HandOver(const TThreadMethod& ACall) {
+    std::thread([&] { TThread::Queue(nullptr, ACall); }).join();
+  }
   void Press(uint8_t AKey) {
     Drv->PressKey(AKey);
     Pump();

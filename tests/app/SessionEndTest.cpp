@@ -109,12 +109,10 @@ TEST_F(SessionEnd, ATermSignalWhileStopWaitsClosesTheWindowAfterTheStop) {
   bool told = false;
   stop->SetOnClick([&](TObject* ASender) {
     // served at the first wait of the stop, as the signal's close would be
-    std::thread([&] {
-      TThread::Queue(nullptr, [&] {
-        Unit1Main::CloseOnSignal(SIGTERM);
-        told = true;
-      });
-    }).join();
+    HandOver([&] {
+      Unit1Main::CloseOnSignal(SIGTERM);
+      told = true;
+    });
     click(ASender);
   });
   ClickTool(u"   Stop   ");
@@ -143,7 +141,7 @@ TEST_F(SessionEnd, ATermSignalAsTheBatchMovesOnStartsNoJobAfterTheClose) {
   Form1->Timer1->SetOnTimer([&](TObject* ASender) {
     if (!told && Form1->Label3Caption == u"Terminated") {
       // served at the wait for the first job's run, as the signal would be
-      std::thread([] { TThread::Queue(nullptr, [] { Unit1Main::CloseOnSignal(SIGTERM); }); }).join();
+      HandOver([] { Unit1Main::CloseOnSignal(SIGTERM); });
       told = true;
     }
     tick(ASender);
@@ -169,7 +167,7 @@ TEST_F(SessionEnd, ATermSignalAsStartBeginsABatchStartsNoJobAfterTheClose) {
   const TNotifyEvent click = start->OnClick();
   start->SetOnClick([&](TObject* ASender) {
     // served at Start's wait for the run of the batch before
-    std::thread([] { TThread::Queue(nullptr, [] { Unit1Main::CloseOnSignal(SIGTERM); }); }).join();
+    HandOver([] { Unit1Main::CloseOnSignal(SIGTERM); });
     click(ASender);
   });
   ClickTool(u"    Start     ");
@@ -204,7 +202,7 @@ TEST_F(SessionEnd, ATermSignalAsStartBeginsAfterAStopEndsNoOtherRow) {
   TzqBarItem* start = ToolLink(u"    Start     ")->Item();
   const TNotifyEvent click = start->OnClick();
   start->SetOnClick([&](TObject* ASender) {
-    std::thread([] { TThread::Queue(nullptr, [] { Unit1Main::CloseOnSignal(SIGTERM); }); }).join();
+    HandOver([] { Unit1Main::CloseOnSignal(SIGTERM); });
     click(ASender);
   });
   ClickTool(u"    Start     ");
